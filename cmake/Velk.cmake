@@ -1,0 +1,44 @@
+# Helpers shared by every folder of the tree.
+
+# velk_library(NAME [DEPS ...])
+# One static library per leaf folder, made of the folder's .cpp files. Include
+# paths are the tree roots, so headers are named by their module:
+# "carddb/Schema.h", "cardstore/CardState.h", "platform/core/ProfileFile.h".
+function(velk_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(sources)
+    add_library(${name} STATIC ${sources} ${headers})
+    set(scope PUBLIC)
+    target_compile_options(${name} PRIVATE ${VELK_WARNINGS})
+  else()
+    add_library(${name} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${name} ${scope}
+    ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/production ${PROJECT_SOURCE_DIR}/designer)
+  target_link_libraries(${name} ${scope} ${ARG_DEPS})
+endfunction()
+
+# velk_test(NAME [DEPS ...])
+# A GoogleTest executable of the folder's .cpp files, registered with CTest
+# case by case. Tests run headless and find their fixture folder through
+# VELK_FIXTURES.
+function(velk_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} velk_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_options(${name} PRIVATE ${VELK_WARNINGS})
+  target_compile_definitions(${name} PRIVATE
+    VELK_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
+    VELK_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,82 @@
+#include "platform/core/FilePaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace platform {
+
+QString ToNativePath(const QString& stored)
+{
+    QString p = stored;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::toNativeSeparators(p);
+}
+
+QString JoinPath(const QString& dir, const QString& rest)
+{
+    QString d = QString(dir).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString r = QString(rest).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (d.size() > 1 && d.endsWith(QLatin1Char('/')))
+        d.chop(1);
+    while (r.startsWith(QLatin1Char('/')))
+        r.remove(0, 1);
+    if (d.isEmpty())
+        return QDir::toNativeSeparators(r);
+    if (r.isEmpty())
+        return QDir::toNativeSeparators(d);
+    if (d.endsWith(QLatin1Char('/')))
+        return QDir::toNativeSeparators(d + r);
+    return QDir::toNativeSeparators(d + QLatin1Char('/') + r);
+}
+
+QString FindPathIgnoringCase(const QString& path)
+{
+    const QString native = ToNativePath(path);
+    const QString generic = QDir::fromNativeSeparators(native);
+    if (generic.isEmpty() || QFileInfo::exists(generic))
+        return native;
+
+    const auto append = [](const QString& base, const QString& part) {
+        if (base.isEmpty())
+            return part;
+        return base.endsWith(QLatin1Char('/')) ? base + part : base + QLatin1Char('/') + part;
+    };
+
+    const bool absolute = generic.startsWith(QLatin1Char('/'));
+    const QStringList parts = generic.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString current = absolute ? QStringLiteral("/") : QString();
+    bool recased = false;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        QString next = append(current, part);
+        if (!QFileInfo::exists(next)) {
+            const QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
+            const QStringList entries =
+                dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            QString match;
+            for (const QString& entry : entries) {
+                if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                    match = entry;
+                    break;
+                }
+            }
+            if (match.isEmpty()) {
+                // The rest does not exist yet: keep it as spelled, below the
+                // directories found so far, so that it is created next to
+                // them and not in a second directory differing only in case.
+                if (!recased)
+                    return native;
+                QString rest = current;
+                for (qsizetype j = i; j < parts.size(); ++j)
+                    rest = append(rest, parts[j]);
+                return QDir::toNativeSeparators(rest);
+            }
+            next = append(current, match);
+            recased = true;
+        }
+        current = next;
+    }
+    return QDir::toNativeSeparators(current);
+}
+
+} // namespace platform

@@ -1,0 +1,75 @@
+#include "cli/CliCommands.h"
+#include "tests/support/TempHome.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CliRun {
+    int status;
+    QString out;
+    QString err;
+};
+
+CliRun Cli(const testsupport::TempHome& tmp, QStringList args)
+{
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    args.prepend(tmp.dir());
+    args.prepend(QStringLiteral("--home"));
+    const int status = cli::RunCli(args, o, e);
+    o.flush();
+    e.flush();
+    return {status, out, err};
+}
+
+} // namespace
+
+TEST(Cli, FreshHomeShowsTheDefaultCard)
+{
+    testsupport::TempHome tmp;
+    const CliRun cards = Cli(tmp, {QStringLiteral("cards")});
+    EXPECT_EQ(cards.status, 0);
+    EXPECT_EQ(cards.out, QStringLiteral("Velkarion Lite Default\n"));
+
+    const CliRun card = Cli(tmp, {QStringLiteral("card"), QStringLiteral("Velkarion Lite Default"), QStringLiteral("--json")});
+    ASSERT_EQ(card.status, 0) << card.err.toStdString();
+    const QJsonObject j = QJsonDocument::fromJson(card.out.toUtf8()).object();
+    EXPECT_EQ(j[QStringLiteral("card")].toString(), QStringLiteral("Velkarion Lite Default"));
+    EXPECT_EQ(j[QStringLiteral("userFieldCount")].toInt(), 3);
+    EXPECT_EQ(j[QStringLiteral("captions")].toArray().toVariantList(),
+              (QVariantList{QStringLiteral("Date"), QStringLiteral("Name"), QStringLiteral("Department")}));
+    EXPECT_EQ(j[QStringLiteral("photoCount")].toInt(), 1);
+    EXPECT_TRUE(j[QStringLiteral("signature")].isBool());
+    EXPECT_EQ(j[QStringLiteral("nextSerial")].toInt(), 1);
+    EXPECT_EQ(j[QStringLiteral("fieldSlotMap")].toObject()[QStringLiteral("2")].toInt(), 1);
+    const QJsonArray objects = j[QStringLiteral("objects")].toArray();
+    ASSERT_FALSE(objects.isEmpty());
+    bool barcode = false;
+    for (const auto& v : objects) {
+        const QJsonObject o = v.toObject();
+        EXPECT_TRUE(o[QStringLiteral("left")].isDouble());
+        if (o[QStringLiteral("kind")].toInt() == 32) {
+            barcode = true;
+            EXPECT_EQ(o[QStringLiteral("barcodeField")].toInt(), -1);
+        }
+    }
+    EXPECT_TRUE(barcode);
+}
+
+TEST(Cli, FailuresGoToStandardErrorAsWorded)
+{
+    testsupport::TempHome tmp;
+    const CliRun missing = Cli(tmp, {QStringLiteral("card"), QStringLiteral("Nobody")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, QString());
+    EXPECT_EQ(missing.err, QStringLiteral("Cannot find card.\n\nMissing card entry Nobody.info in ")
+                               + tmp.home().cardInfoIni() + QStringLiteral("\n"));
+
+    EXPECT_EQ(Cli(tmp, {QStringLiteral("card")}).status, 2);
+    EXPECT_EQ(Cli(tmp, {QStringLiteral("frobnicate")}).status, 2);
+}
