@@ -1,6 +1,13 @@
 #include "platform/core/FilePaths.h"
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cstdio>
+#endif
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace platform {
@@ -77,6 +84,20 @@ QString FindPathIgnoringCase(const QString& path)
         current = next;
     }
     return QDir::toNativeSeparators(current);
+}
+
+Result<void> ReplaceFile(const QString& from, const QString& to)
+{
+#ifdef Q_OS_WIN
+    if (::MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+                      reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return {};
+#else
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return {};
+#endif
+    return Fail(QStringLiteral("Cannot replace %1 with %2").arg(to, from));
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Result.h"
+
 #include <QString>
 
 namespace platform {
@@ -23,5 +25,9 @@ QString JoinPath(const QString& dir, const QString& rest);
 // directory; when no part differs in case, the native form of the path is
 // returned unchanged.
 QString FindPathIgnoringCase(const QString& path);
+
+// Moves from onto to, replacing an existing file in one step (a reader sees
+// the old file or the new one, never neither).
+Result<void> ReplaceFile(const QString& from, const QString& to);
 
 } // namespace platform

@@ -467,6 +467,16 @@ bool StartCardSession(CardState& s, const CardEnv& env)
 
     MapBarcodeFields(s);
     MarkEncodedFields(s);
+    for (size_t i = 0; i < s.photoSlots.size(); ++i) {
+        if (!s.photoSlots[i].filled)
+            continue;
+        auto photo = std::make_unique<PhotoSlot>();
+        photo->sourceLetter = s.photoSlots[i].sourceLetter;
+        photo->caption = s.photoSlots[i].caption;
+        photo->image = platform::ImageBuffer(&env.reporter);
+        s.photos[i] = std::move(photo);
+    }
+    s.currentPhotoSlot = 1;
 
     QString contentsPath = s.databasePath;
     if (s.contentsCardName != s.cardName) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace cardstore {
@@ -13,6 +14,24 @@ namespace cardstore {
 constexpr long long MaxSerial = 99999999;
 
 QString NoFreeSerialText();   // "Error - Cannot locate next free record"
+
+// One CONTENTS row.
+struct RecordRow {
+    long long serial = 0;
+    QString modified;              // QVX_MODTM, "YYYYMMDDhhmmss"
+    int flags = 0;                 // QVX_FLAGS, the print status
+    std::vector<QString> values;   // USERINFO1 … USERINFOn; USERINFO1 in stored form
+};
+
+// A search of the records as the database screen runs it.
+struct RecordQuery {
+    // 0: the serial equals the number that text reads as; k ≥ 1: USERINFOk
+    // starts with text, where "*" stands for any run of characters, "?" and
+    // an apostrophe for any one character, without regard to case.
+    int column = 0;
+    QString text;
+    int limit = 5000;
+};
 
 // The CONTENTS records of the loaded card: QVX_SERIAL, QVX_MODTM, QVX_FLAGS and
 // USERINFO1 … USERINFOn (n = the card's user field count, at most 64 bound).
@@ -33,16 +52,44 @@ public:
     // the search passes MaxSerial.
     platform::Result<long long> NextFreeSerial(long long start, long long inc);
 
-    // Called after this connection changed CONTENTS; changes made through
+    // Called after CONTENTS was changed through sql(); changes made through
     // other connections are noticed by themselves.
     void serialsChanged() { m_serialsLoaded = false; }
 
+    // The record with this serial (through the SORTED index); nullopt when
+    // there is none.
+    platform::Result<std::optional<RecordRow>> FindRecord(long long serial);
+
+    // Writes row under row.serial in one transaction: changes the record with
+    // that serial, or adds one. removeSerial, when given and different, is
+    // deleted in the same transaction (a record moved to a new serial).
+    // Values longer than their column accepts are refused, nothing written.
+    platform::Status WriteRecord(const RecordRow& row, std::optional<long long> removeSerial = std::nullopt);
+
+    // true when a record was deleted.
+    platform::Result<bool> DeleteRecord(long long serial);
+
+    // Matching records in serial order, at most query.limit; serials ≤ 0 never.
+    platform::Result<std::vector<RecordRow>> FindRecords(const RecordQuery& query);
+    // Every record in serial order from a serial on, at most limit.
+    platform::Result<std::vector<RecordRow>> AllRecords(long long fromSerial = 1, int limit = 5000);
+
+    // Characters column USERINFOk accepts: its Text size, at most the 255 that
+    // are read back.
+    int columnLimit(int column) const;
+
 private:
-    DatabaseContents(platform::SqliteDatabase db, int bound);
+    DatabaseContents(platform::SqliteDatabase db, int bound, std::vector<int> limits);
     platform::Status refreshSerials();
+    void serialAdded(long long serial);
+    void serialRemoved(long long serial);
+    QString selectColumns() const;
+    RecordRow readRow(platform::SqliteStatement& stmt) const;
+    platform::Result<std::vector<RecordRow>> collect(platform::SqliteStatement& stmt, int limit) const;
 
     platform::SqliteDatabase m_db;
     int m_bound = 1;
+    std::vector<int> m_limits;   // per USERINFO column, index 0 = USERINFO1
     // Every record serial > 0, ascending: an in-memory copy of the SORTED index
     // so that the gap search is a binary search, not a walk over the rows.
     std::vector<long long> m_serials;

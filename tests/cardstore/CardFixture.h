@@ -3,6 +3,7 @@
 #include "carddb/CardBuilder.h"
 #include "cardstore/CardLoader.h"
 #include "platform/core/ProfileFile.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingReporter.h"
 #include "tests/support/TempHome.h"
 

@@ -1,7 +1,7 @@
 #include "platform/core/FilePaths.h"
 #include "platform/core/ProgramHome.h"
 
-#include "tests/platform/core/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>

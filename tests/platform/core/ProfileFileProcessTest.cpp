@@ -1,7 +1,7 @@
 #include "platform/core/ProfileFile.h"
 
-#include "tests/platform/core/ChildProcess.h"
-#include "tests/platform/core/QtPrinters.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TempHome.h"
 
 #include <QDeadlineTimer>
@@ -13,9 +13,9 @@
 
 namespace {
 
-using coretests::ChildArgument;
-using coretests::ChildProcess;
-using coretests::IsChildRole;
+using testsupport::ChildArgument;
+using testsupport::ChildProcess;
+using testsupport::IsChildRole;
 using platform::ProfileFile;
 
 constexpr int kKeysPerWriter = 200;

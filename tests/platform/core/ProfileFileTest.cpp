@@ -1,6 +1,6 @@
 #include "platform/core/ProfileFile.h"
 
-#include "tests/platform/core/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>

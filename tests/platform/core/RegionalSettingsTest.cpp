@@ -1,7 +1,7 @@
 #include "platform/core/RegionalSettings.h"
 
-#include "tests/platform/core/ChildProcess.h"
-#include "tests/platform/core/QtPrinters.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -70,9 +70,9 @@ TEST(RegionalSettingsTest, CountryCodeOfLocales)
 // Child: the system locale of a process started with LC_ALL=C.
 TEST(RegionalSettingsChild, SystemCLocale)
 {
-    if (!coretests::IsChildRole("RegionalSettingsChild.SystemCLocale"))
+    if (!testsupport::IsChildRole("RegionalSettingsChild.SystemCLocale"))
         GTEST_SKIP() << "runs only as a child of RegionalSettingsTest";
-    const RegionalSettings s = ReadRegionalSettings(coretests::ChildArgument("VELK_CHILD_FILE"));
+    const RegionalSettings s = ReadRegionalSettings(testsupport::ChildArgument("VELK_CHILD_FILE"));
     EXPECT_EQ(s.countryCode, 1);
     EXPECT_EQ(s.shortDatePicture, "dd/mm/yy");
     EXPECT_EQ(s.longDatePicture, "dd MMMM YYYY");
@@ -81,7 +81,7 @@ TEST(RegionalSettingsChild, SystemCLocale)
 TEST(RegionalSettingsTest, SystemCLocaleGivesTheFixedDefaults)
 {
     testsupport::TempHome home;
-    coretests::ChildProcess child("RegionalSettingsChild.SystemCLocale",
+    testsupport::ChildProcess child("RegionalSettingsChild.SystemCLocale",
                                   {{"LC_ALL", "C"}, {"LANG", "C"}, {"LANGUAGE", ""},
                                    {"VELK_CHILD_FILE", home.dir() + "/none.ini"}});
     EXPECT_TRUE(child.passed()) << child.output().toStdString();

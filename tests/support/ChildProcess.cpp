@@ -1,15 +1,15 @@
-#include "tests/platform/core/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
-namespace coretests {
+namespace testsupport {
 
 namespace {
 
-constexpr char kRoleVariable[] = "VELK_CORE_TEST_CHILD";
+constexpr char kRoleVariable[] = "VELK_TEST_CHILD";
 
 // QProcess and QCoreApplication::applicationFilePath need an application
 // object; gtest_main does not make one.
@@ -24,7 +24,7 @@ public:
 
 private:
     int m_argc = 1;
-    char m_name[20] = "platform_core_tests";
+    char m_name[16] = "velkarion-test";
     char* m_argv[2] = {m_name, nullptr};
     std::unique_ptr<QCoreApplication> m_app;
 };
@@ -70,4 +70,4 @@ QString ChildArgument(const char* name)
     return qEnvironmentVariable(name);
 }
 
-} // namespace coretests
+} // namespace testsupport

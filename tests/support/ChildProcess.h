@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-namespace coretests {
+namespace testsupport {
 
 // This test executable started again to run one child test (a test that
 // skips itself unless its role is set), for tests that need a second process.
@@ -33,4 +33,4 @@ bool IsChildRole(const char* test);
 // The value of a variable the parent gave the child.
 QString ChildArgument(const char* name);
 
-} // namespace coretests
+} // namespace testsupport

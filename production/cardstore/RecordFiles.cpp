@@ -1,0 +1,283 @@
+#include "cardstore/RecordFiles.h"
+
+#include "platform/core/FilePaths.h"
+#include "platform/core/ProfileFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+
+namespace cardstore {
+
+namespace {
+
+constexpr int kHeaderLength = 30;
+const char kHeaderPlain[] = "Velkarion SIGNATURE v1.20.XXX ";
+const char kHeader001[] = "Velkarion SIGNATURE v1.20.001 ";
+const char kHeaderOld[] = "Velkarion SIGNATURE v1.10.XXX ";
+const char kForeign120[] = "Orbisel SIGNATURE v1.20.XXX ";
+const char kForeign110[] = "Orbisel SIGNATURE v1.10.XXX ";
+
+QString PhotoExtension() { return QStringLiteral(".JPG"); }
+QString SignatureExtension() { return QStringLiteral(".SIG"); }
+QString ThumbprintExtension() { return QStringLiteral(".TPI"); }
+
+QChar SlotLetter(const CardState& state, int slot)
+{
+    if (slot >= 1 && slot <= 2 && state.photoSlots[slot - 1].filled)
+        return state.photoSlots[slot - 1].sourceLetter;
+    return QChar();
+}
+
+int16_t ReadInt16(const char* p) { return qFromLittleEndian<int16_t>(p); }
+
+} // namespace
+
+std::optional<QString> RangeDirectory(const CardRegistry& registry, const QString& cardName, long long serial)
+{
+    for (int n = 1; n <= 6; ++n) {
+        const SerialRange range = registry.ReadSerialRange(cardName, n);
+        if (range.stop != 0 && range.stop >= serial && range.start <= serial) {
+            if (range.path.isEmpty())
+                return std::nullopt;
+            return platform::ToNativePath(range.path);
+        }
+    }
+    return std::nullopt;
+}
+
+platform::Status MakeDirectories(const QString& filePath)
+{
+    const QString dir = QFileInfo(filePath).path();
+    if (QFileInfo(dir).isDir() || QDir().mkpath(dir))
+        return {};
+    return platform::Fail(QStringLiteral("Cannot create the directory ") + dir);
+}
+
+RecordPath RecordFilePath(const CardState& state, const CardRegistry& registry, int slot, long long serial,
+                          const QString& extension, const PathOptions& options)
+{
+    QString dir;
+    if (auto range = RangeDirectory(registry, state.cardName, serial))
+        dir = *range;
+    else if (!state.specialPhotoDirectory.isEmpty())
+        dir = state.specialPhotoDirectory;
+    else
+        dir = state.photoDirectory;
+
+    if (slot == 1) {
+        const QString flat = platform::FindPathIgnoringCase(platform::JoinPath(
+            state.photoDirectory, QString::asprintf("%08lld", serial) + extension));
+        if (QFileInfo(flat).isFile())
+            return RecordPath{flat, false};
+    }
+
+    QString text = QStringLiteral("%1").arg(static_cast<uint32_t>(serial), 7, 16, QLatin1Char('0'));
+    if (options.withLetter) {
+        const QChar letter = SlotLetter(state, slot);
+        if (!letter.isNull())
+            text += letter;
+    }
+    QStringList parts;
+    for (int i = 0; i < 8 && i < text.size(); i += 2)
+        parts << text.mid(i, 2);
+    if (text.size() > 8)
+        parts.last() += text.mid(8);   // only the scratch record's serial is that long
+
+    RecordPath result;
+    result.path = platform::FindPathIgnoringCase(platform::JoinPath(dir, parts.join(QLatin1Char('/')) + extension));
+    if (options.createDirectories && !MakeDirectories(result.path))
+        result.error = true;
+    return result;
+}
+
+int PhotoQuality(const CardRegistry& registry, const PhotoSlot& slot)
+{
+    const platform::ProfileFile ini(registry.home().programIni());
+    int quality;
+    if (slot.caption == QLatin1String("Thumbprint")) {
+        quality = ini.readInt(QStringLiteral("General"), QStringLiteral("ThumbnailComp"), 90);
+    } else if (ini.readInt(QStringLiteral("Database"), QStringLiteral("LockCompression"), 0) == 1) {
+        quality = 90;
+    } else {
+        quality = ini.readInt(QStringLiteral("Database"), QStringLiteral("Compression"), 90);
+        if (quality == 0)
+            quality = 90;
+    }
+    return std::clamp(quality, 0, 100);
+}
+
+platform::Status ReadPhotoFile(CardState& state, const CardRegistry& registry, int slot, long long serial)
+{
+    PhotoSlot* photo = state.photo(slot);
+    if (!photo)
+        return platform::Fail(QStringLiteral("The card has no photo slot %1.").arg(slot));
+    photo->error = false;
+    const RecordPath path = RecordFilePath(state, registry, slot, serial, PhotoExtension(), {.createDirectories = false});
+    auto loaded = photo->image.load(path.path, platform::FormatCode::Jpeg);
+    if (!loaded) {
+        photo->image.release();
+        photo->error = true;
+        return loaded;
+    }
+    return {};
+}
+
+QString StagedName(const QString& finalPath)
+{
+    const QFileInfo info(finalPath);
+    const QString suffix = info.suffix();
+    const QString base = suffix.isEmpty() ? info.fileName() : info.completeBaseName();
+    return QDir(info.path()).filePath(base + QStringLiteral("~new") + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
+}
+
+platform::Result<StagedFile> WritePhotoFile(CardState& state, const CardRegistry& registry, int slot, long long serial)
+{
+    PhotoSlot* photo = state.photo(slot);
+    if (!photo)
+        return platform::Fail(QStringLiteral("The card has no photo slot %1.").arg(slot));
+    photo->error = false;
+    const RecordPath path = RecordFilePath(state, registry, slot, serial, PhotoExtension(), {});
+    if (path.error) {
+        photo->error = true;
+        return platform::Fail(QStringLiteral("Cannot create the directory of ") + path.path);
+    }
+    if (photo->image.isNull()) {
+        if (auto blank = photo->image.allocate(384, 256, 24); !blank) {
+            photo->error = true;
+            return platform::Fail(blank.error());
+        }
+    }
+    const QString staged = StagedName(path.path);
+    auto saved = photo->image.save(staged, platform::FormatCode::Jpeg, {.jpegQuality = PhotoQuality(registry, *photo)});
+    if (!saved) {
+        photo->error = true;
+        return platform::Fail(saved.error());
+    }
+    return StagedFile{staged, path.path};
+}
+
+QByteArray EncodeSignature(const SignatureBuffer& sig)
+{
+    const int n = std::clamp<int>(sig.count, 0, SignatureBuffer::MaxPoints);
+    int16_t minX = n > 0 ? sig.points[0].x : 0, minY = n > 0 ? sig.points[0].y : 0;
+    int16_t maxX = std::max<int16_t>(minX, 1), maxY = std::max<int16_t>(minY, 1);
+    for (int i = 1; i < n; ++i) {
+        minX = std::min(minX, sig.points[i].x);
+        minY = std::min(minY, sig.points[i].y);
+        maxX = std::max(maxX, sig.points[i].x);
+        maxY = std::max(maxY, sig.points[i].y);
+    }
+    QByteArray out(sig.headerFlag == 1 ? kHeader001 : kHeaderPlain, kHeaderLength);
+    const auto put16 = [&out](int16_t v) {
+        char b[2];
+        qToLittleEndian<int16_t>(v, b);
+        out.append(b, 2);
+    };
+    char count[4];
+    qToLittleEndian<int32_t>(n, count);
+    out.append(count, 4);
+    put16(minX);
+    put16(minY);
+    put16(maxX);
+    put16(maxY);
+    for (int i = 0; i < n; ++i) {
+        put16(sig.points[i].x);
+        put16(sig.points[i].y);
+    }
+    for (int i = 0; i < n; ++i)
+        put16(sig.values[i]);
+    return out;
+}
+
+int DecodeSignature(const QByteArray& bytes, SignatureBuffer& sig)
+{
+    sig.clear();
+    if (bytes.size() < 28)
+        return 0;
+    int at = 0;
+    const QByteArray first = bytes.left(28);
+    if (first.compare(kForeign120, Qt::CaseInsensitive) == 0 || first.compare(kForeign110, Qt::CaseInsensitive) == 0) {
+        at = 28;
+    } else {
+        const QByteArray header = bytes.left(kHeaderLength);
+        if (header == kHeader001)
+            sig.headerFlag = 1;
+        else if (header != kHeaderPlain && header != kHeaderOld)
+            return 0;
+        at = kHeaderLength;
+    }
+    if (bytes.size() < at + 12)
+        return 0;
+    const char* p = bytes.constData() + at;
+    // The low 16 bits of the count, signed; a negative count is no signature.
+    int n = ReadInt16(p);
+    n = std::clamp(n, 0, SignatureBuffer::MaxPoints - 1);
+    sig.minX = ReadInt16(p + 4);
+    sig.minY = ReadInt16(p + 6);
+    sig.maxX = ReadInt16(p + 8);
+    sig.maxY = ReadInt16(p + 10);
+    // A short file gives only the points it holds whole.
+    const qsizetype body = bytes.size() - at - 12;
+    n = static_cast<int>(std::min<qsizetype>(n, body / 4));
+    const char* pts = p + 12;
+    for (int i = 0; i < n; ++i) {
+        sig.points[i].x = ReadInt16(pts + 4 * i);
+        sig.points[i].y = ReadInt16(pts + 4 * i + 2);
+    }
+    const char* vals = pts + 4 * n;
+    const qsizetype valuesAvailable = (bytes.constData() + bytes.size() - vals) / 2;
+    for (int i = 0; i < n && i < valuesAvailable; ++i)
+        sig.values[i] = ReadInt16(vals + 2 * i);
+    sig.count = n;
+    return n;
+}
+
+int ReadSignatureFile(CardState& state, const CardRegistry& registry, long long serial)
+{
+    if (!state.signature || !state.signatureBuffer)
+        return 0;
+    state.signatureBuffer->clear();
+    const RecordPath path = RecordFilePath(state, registry, state.currentPhotoSlot, serial, SignatureExtension(),
+                                           {.withLetter = false, .createDirectories = false});
+    QFile file(path.path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return DecodeSignature(file.read(64 + 6 * SignatureBuffer::MaxPoints), *state.signatureBuffer);
+}
+
+platform::Result<StagedFile> WriteSignatureFile(CardState& state, const CardRegistry& registry, long long serial)
+{
+    if (!state.signature || !state.signatureBuffer)
+        return platform::Fail(QStringLiteral("The card has no signature."));
+    const RecordPath path = RecordFilePath(state, registry, state.currentPhotoSlot, serial, SignatureExtension(),
+                                           {.withLetter = false});
+    const QString staged = StagedName(path.path);
+    QSaveFile file(staged);
+    if (path.error || !file.open(QIODevice::WriteOnly))
+        return platform::Fail(QStringLiteral("Cannot write ") + staged);
+    file.write(EncodeSignature(*state.signatureBuffer));
+    if (!file.commit())
+        return platform::Fail(QStringLiteral("Cannot write ") + staged);
+    return StagedFile{staged, path.path};
+}
+
+void DeleteRecordFiles(CardState& state, const CardRegistry& registry, long long serial)
+{
+    const auto remove = [](const QString& path) {
+        QFile::remove(path);
+        QFile::remove(StagedName(path));
+    };
+    for (int slot = 1; slot <= state.photoObjects(); ++slot)
+        remove(RecordFilePath(state, registry, slot, serial, PhotoExtension(), {.createDirectories = false}).path);
+    const PathOptions noLetter{.withLetter = false, .createDirectories = false};
+    remove(RecordFilePath(state, registry, state.currentPhotoSlot, serial, SignatureExtension(), noLetter).path);
+    remove(RecordFilePath(state, registry, state.currentPhotoSlot, serial, ThumbprintExtension(), noLetter).path);
+}
+
+} // namespace cardstore

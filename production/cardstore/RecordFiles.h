@@ -1,0 +1,83 @@
+#pragma once
+
+#include "cardstore/CardRegistry.h"
+#include "cardstore/CardState.h"
+#include "platform/core/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The files a card record owns besides its CONTENTS row: one JPEG per photo
+// slot (".JPG", named with the slot's source letter), the signature (".SIG")
+// and the thumbprint data (".TPI"), below the card's photo directory in a tree
+// derived from the serial, or in the directory of the serial's range.
+namespace cardstore {
+
+struct RecordPath {
+    QString path;
+    bool error = false;   // a directory of the tree could not be created
+};
+
+struct PathOptions {
+    bool withLetter = true;
+    // Make the tree's directories (for writing). Reads and deletes leave the
+    // disk alone.
+    bool createDirectories = true;
+};
+
+// The file of a serial for photo slot 1 or 2 (the slot's letter; signature
+// and thumbprint paths are formed through the current slot without letter).
+// A flat "<photo directory>/%08ld<ext>" file is used when it exists and the
+// slot is photo slot 1. Serials of more than seven hexadecimal digits (the
+// scratch record) keep the letter, so slots A and B never share a file.
+RecordPath RecordFilePath(const CardState& state, const CardRegistry& registry, int slot, long long serial,
+                          const QString& extension, const PathOptions& options);
+
+// The SnPath of the first serial range (1 to 6) covering serial.
+std::optional<QString> RangeDirectory(const CardRegistry& registry, const QString& cardName, long long serial);
+
+// Creates the directories of a file path (never the file's own name).
+platform::Status MakeDirectories(const QString& filePath);
+
+// JPEG quality for a slot's photo: ThumbnailComp for a "Thumbprint" slot,
+// else Compression (0 counts as 90) unless LockCompression forces 90.
+int PhotoQuality(const CardRegistry& registry, const PhotoSlot& slot);
+
+// Reads the serial's photo into the slot's picture. Failure releases the
+// picture and sets the slot's error flag.
+platform::Status ReadPhotoFile(CardState& state, const CardRegistry& registry, int slot, long long serial);
+
+// A file written under a temporary name beside its final one; the record
+// store renames it once the record's row is committed, so that a crash
+// never leaves half a file or a row without its files.
+struct StagedFile {
+    QString staged;
+    QString final;
+};
+
+QString StagedName(const QString& finalPath);
+
+// Writes the slot's working area as the serial's photo (a slot without a
+// picture gets a blank 384 × 256 one) to its staged name.
+platform::Result<StagedFile> WritePhotoFile(CardState& state, const CardRegistry& registry, int slot, long long serial);
+
+// The signature file format.
+QByteArray EncodeSignature(const SignatureBuffer& signature);
+// The number of points read, 0 for anything that is not a signature file.
+int DecodeSignature(const QByteArray& bytes, SignatureBuffer& signature);
+
+// Reads the serial's signature into the card's buffer; the point count (0
+// without a signature object or file).
+int ReadSignatureFile(CardState& state, const CardRegistry& registry, long long serial);
+// Writes the card's signature for the serial to its staged name; fails when
+// the card has no signature object or the file cannot be written.
+platform::Result<StagedFile> WriteSignatureFile(CardState& state, const CardRegistry& registry, long long serial);
+
+// Deletes the serial's photo files (each photo slot the card has), signature
+// and thumbprint files and anything a crashed save left of them; failures
+// are ignored.
+void DeleteRecordFiles(CardState& state, const CardRegistry& registry, long long serial);
+
+} // namespace cardstore

@@ -1,0 +1,440 @@
+#include "cardstore/RecordStore.h"
+
+#include "cardstore/RecordFiles.h"
+#include "platform/core/FilePaths.h"
+#include "platform/core/ProfileFile.h"
+#include "render/formats/DateText.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+
+namespace cardstore {
+
+namespace {
+
+using platform::Message;
+
+void Show(const CardEnv& env, const QString& text, Message::Icon icon = Message::Icon::None)
+{
+    env.reporter.show(Message{platform::ProgramCaption(), text, icon});
+}
+
+void ShowEngineError(const CardEnv& env, const QString& text) { Show(env, text, Message::Icon::Stop); }
+
+bool HasRecords(CardState& s) { return s.open && s.records.has_value(); }
+
+// The stored form of the card date; an empty date stays empty.
+QString StoredDate(const QString& display, int countryCode)
+{
+    return display.trimmed().isEmpty() ? QString() : render::DisplayToStored(display, countryCode);
+}
+
+QString DisplayDate(const QString& stored, int countryCode)
+{
+    return stored.trimmed().isEmpty() ? QString() : render::StoredToDisplay(stored, countryCode);
+}
+
+// ---- the record's file journal (see RecoverRecordFiles) --------------------
+
+QString JournalPath(const CardState& s, const CardEnv& env, long long serial, bool create);
+
+} // namespace
+
+QByteArray RecordDigest(const RecordRow& row)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArray::number(row.serial));
+    hash.addData(QByteArrayView("\x1f", 1));
+    hash.addData(row.modified.toUtf8());
+    hash.addData(QByteArrayView("\x1f", 1));
+    hash.addData(QByteArray::number(row.flags));
+    for (const QString& v : row.values) {
+        hash.addData(QByteArrayView("\x1f", 1));
+        hash.addData(v.toUtf8());
+    }
+    return hash.result().toHex();
+}
+
+namespace {
+
+QString JournalPath(const CardState& s, const CardEnv& env, long long serial, bool create)
+{
+    return RecordFilePath(s, env.registry, 1, serial, QStringLiteral(".PND"),
+                          {.withLetter = false, .createDirectories = create})
+        .path;
+}
+
+platform::Status WriteJournal(const QString& path, const RecordRow& row, const std::vector<StagedFile>& files)
+{
+    QSaveFile journal(path);
+    if (!journal.open(QIODevice::WriteOnly))
+        return platform::Fail(QStringLiteral("Cannot write ") + path);
+    journal.write(RecordDigest(row) + '\n');
+    for (const StagedFile& f : files)
+        journal.write(f.staged.toUtf8() + '\t' + f.final.toUtf8() + '\n');
+    if (!journal.commit())
+        return platform::Fail(QStringLiteral("Cannot write ") + path);
+    return {};
+}
+
+void CommitFiles(const std::vector<StagedFile>& files)
+{
+    for (const StagedFile& f : files)
+        (void)platform::ReplaceFile(f.staged, f.final);
+}
+
+void DiscardFiles(const std::vector<StagedFile>& files)
+{
+    for (const StagedFile& f : files)
+        QFile::remove(f.staged);
+}
+
+// The region of a slot's picture that is stored.
+void SetStoredRegion(const CardState& s, PhotoSlot& photo)
+{
+    if (s.wholePhoto || photo.crop.isNull() || photo.image.isNull()) {
+        photo.image.setWorkingArea({0, 0, photo.image.width() - 1, photo.image.height() - 1});
+        return;
+    }
+    photo.image.setWorkingArea({photo.crop.left(), photo.crop.top(), photo.crop.right(), photo.crop.bottom()});
+}
+
+long long NextSerialOrKeep(CardState& s, const CardEnv& env)
+{
+    auto next = s.records->NextFreeSerial(s.serial.start, s.serial.inc);
+    if (!next) {
+        Show(env, next.error(), Message::Icon::Stop);
+        return s.currentSerial;
+    }
+    return next.value();
+}
+
+} // namespace
+
+QString OverwriteQuestionText() { return QStringLiteral("Badge exists do you wish to overwrite?"); }
+
+void RecoverRecordFiles(CardState& s, const CardEnv& env, long long serial)
+{
+    if (!HasRecords(s))
+        return;
+    const QString journalPath = JournalPath(s, env, serial, false);
+    QFile journal(journalPath);
+    if (!journal.open(QIODevice::ReadOnly)) {
+        // Staged files without a journal: the save stopped before its row.
+        for (int slot = 1; slot <= s.photoObjects(); ++slot)
+            QFile::remove(StagedName(RecordFilePath(s, env.registry, slot, serial, QStringLiteral(".JPG"),
+                                                    {.createDirectories = false})
+                                         .path));
+        QFile::remove(StagedName(RecordFilePath(s, env.registry, s.currentPhotoSlot, serial, QStringLiteral(".SIG"),
+                                                {.withLetter = false, .createDirectories = false})
+                                     .path));
+        return;
+    }
+    const QList<QByteArray> lines = journal.readAll().split('\n');
+    journal.close();
+    std::vector<StagedFile> files;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> pair = lines[i].split('\t');
+        if (pair.size() == 2)
+            files.push_back({QString::fromUtf8(pair[0]), QString::fromUtf8(pair[1])});
+    }
+    auto row = s.records->FindRecord(serial);
+    if (!row)
+        return;   // the database cannot tell; keep everything for a later look
+    if (row.value() && !lines.isEmpty() && RecordDigest(*row.value()) == lines[0].trimmed())
+        CommitFiles(files);
+    else
+        DiscardFiles(files);
+    QFile::remove(journalPath);
+}
+
+void NewRecord(CardState& s, const CardEnv& env)
+{
+    if (HasRecords(s))
+        s.currentSerial = NextSerialOrKeep(s, env);
+    for (int k = 0; k < s.userFieldCount && k < MaxSlots; ++k) {
+        if (k == 0 || s.fields.flags[k] >= FieldTables::FeedsDateSpecial)
+            s.fields.values[k] = render::TodayText(env.regional.countryCode);
+        else
+            s.fields.values[k].clear();
+    }
+    s.printStatus = 0;
+}
+
+void ClearCard(CardState& s, const CardEnv& env)
+{
+    s.lastResult = 0;
+    NewRecord(s, env);
+    for (auto& photo : s.photos) {
+        if (photo) {
+            photo->image.release();
+            photo->crop = QRect();
+        }
+    }
+    if (s.signatureBuffer)
+        s.signatureBuffer->clear();
+    s.cardSaved = false;
+    s.wholePhoto = true;
+    s.photoAEmpty = true;
+    s.photoBEmpty = true;
+}
+
+int ReserveSerial(CardState& s, const CardEnv& env)
+{
+    if (HasRecords(s))
+        s.currentSerial = NextSerialOrKeep(s, env);
+    return 1;
+}
+
+void ReserveSerialIfNew(CardState& s, const CardEnv& env)
+{
+    if (s.loadedRecord == -1)
+        ReserveSerial(s, env);
+}
+
+int LoadRecord(CardState& s, const CardEnv& env, const std::optional<RecordRow>& row, long long serial, bool showErrors)
+{
+    s.lastResult = 0;
+    if (!row && serial != ScratchSerial) {
+        Show(env, QStringLiteral("Problem reading this cards details."));
+        s.lastResult = 1;
+        return 1;
+    }
+    if (row)
+        RecoverRecordFiles(s, env, serial);
+    if (s.signature)
+        ReadSignatureFile(s, env.registry, serial);
+
+    const int country = env.regional.countryCode;
+    for (int k = 0; k < s.userFieldCount && k < MaxSlots; ++k) {
+        const int column = s.fields.slotOf(k + 1);
+        const QString value = row && column < static_cast<int>(row->values.size()) ? row->values[column] : QString();
+        s.fields.values[k] = k == 0 ? DisplayDate(value, country) : value;
+    }
+    s.printStatus = row ? row->flags : 0;
+    s.loadedRecord = s.currentSerial;
+
+    if (s.hasPhoto) {
+        s.photoAEmpty = true;
+        s.photoBEmpty = true;
+        const int remembered = s.currentPhotoSlot;
+        for (int slot = 1; slot <= s.photoObjects(); ++slot) {
+            PhotoSlot* photo = s.photo(slot);
+            if (!photo)
+                continue;
+            s.currentPhotoSlot = slot;
+            bool& empty = slot == 1 ? s.photoAEmpty : s.photoBEmpty;
+            if (!row) {
+                photo->image.release();   // no scratch record: nothing to show or report
+            } else if (ReadPhotoFile(s, env.registry, slot, serial)) {
+                empty = false;
+            } else if (showErrors) {
+                Show(env, slot == 1 ? QStringLiteral("Problem reading the photo for this card.")
+                                    : QStringLiteral("Problem reading the second photo for this card."));
+            } else {
+                empty = false;
+            }
+            photo->crop = QRect();
+        }
+        s.currentPhotoSlot = remembered;
+    }
+    s.currentSerial = serial;
+    return s.lastResult;
+}
+
+int LoadRecordBySerial(CardState& s, const CardEnv& env, long long serial)
+{
+    if (!HasRecords(s)) {
+        s.lastResult = 1;
+        return 1;
+    }
+    auto row = s.records->FindRecord(serial);
+    if (!row) {
+        ShowEngineError(env, row.error());
+        s.lastResult = 1;
+        return 1;
+    }
+    return LoadRecord(s, env, row.value(), serial, true);
+}
+
+int LoadCurrentRow(CardState& s, const CardEnv& env, long long serial, bool showErrors)
+{
+    if (!HasRecords(s)) {
+        s.lastResult = 1;
+        return 1;
+    }
+    auto row = s.records->FindRecord(serial);
+    if (!row) {
+        ShowEngineError(env, row.error());
+        s.lastResult = 1;
+        return 1;
+    }
+    return LoadRecord(s, env, row.value(), serial, showErrors);
+}
+
+RecordRow FillRecordFields(CardState& s, const CardEnv& env, long long serial)
+{
+    RecordRow row;
+    row.serial = serial;
+    row.modified = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const platform::ProfileFile ini(env.registry.home().programIni());
+    if (ini.readInt(QStringLiteral("Database"), QStringLiteral("DateSave"), 0) == 1)
+        s.fields.values[0] = render::TodayText(env.regional.countryCode);
+
+    const int count = std::clamp(s.userFieldCount, 1, MaxSlots);
+    row.values.assign(count, QString());
+    row.values[0] = StoredDate(s.fields.values[0], env.regional.countryCode);
+    for (int k = 1; k < count; ++k) {
+        const int column = s.fields.slotOf(k + 1);
+        if (column > 0 && column < count)
+            row.values[column] = s.fields.values[k];
+    }
+    row.flags = s.printStatus;
+    return row;
+}
+
+int SaveRecord(CardState& s, const CardEnv& env, const SaveOptions& options)
+{
+    s.lastResult = 1;
+    if (!HasRecords(s))
+        return 1;
+    const long long serial = s.currentSerial;
+    if (s.loadedRecord != serial && serial != ScratchSerial && !s.overwritePromptOff) {
+        auto existing = s.records->FindRecord(serial);
+        if (!existing) {
+            ShowEngineError(env, existing.error());
+            return 1;
+        }
+        if (existing.value()) {
+            const Message question{platform::InternalCaption(), OverwriteQuestionText(), Message::Icon::Information,
+                                   Message::Buttons::YesNo, Message::Answer::No};
+            if (env.reporter.show(question) != Message::Answer::Yes)
+                return 1;
+        }
+    }
+    s.lastResult = 0;
+    RecoverRecordFiles(s, env, serial);
+    const RecordRow row = FillRecordFields(s, env, serial);
+    for (int column = 0; column < static_cast<int>(row.values.size()); ++column) {
+        const int limit = s.records->columnLimit(column + 1);
+        if (row.values[column].size() > limit) {
+            Show(env,
+                 QStringLiteral("%1 is %2 characters long; the card database accepts at most %3.")
+                     .arg(s.fields.captions[column])
+                     .arg(row.values[column].size())
+                     .arg(limit),
+                 Message::Icon::Exclamation);
+            s.lastResult = 1;
+            return 1;
+        }
+    }
+
+    std::vector<StagedFile> staged;
+    if (s.hasPhoto && options.savePhotos) {
+        const int remembered = s.currentPhotoSlot;
+        for (int slot = 1; slot <= s.photoObjects(); ++slot) {
+            PhotoSlot* photo = s.photo(slot);
+            if (!photo)
+                continue;
+            s.currentPhotoSlot = slot;
+            SetStoredRegion(s, *photo);
+            auto written = WritePhotoFile(s, env.registry, slot, serial);
+            if (written) {
+                staged.push_back(written.value());
+            } else {
+                Show(env, QStringLiteral("Unable to save the photo for this card."));
+                s.lastResult = 1;
+            }
+        }
+        s.currentPhotoSlot = remembered;
+    }
+    bool signatureFailed = false;
+    if (s.signature) {
+        auto written = WriteSignatureFile(s, env.registry, serial);
+        if (written)
+            staged.push_back(written.value());
+        else
+            signatureFailed = true;
+    }
+
+    // The record this card was loaded from, when it moves to a new serial.
+    std::optional<long long> moved;
+    if (s.loadedRecord != serial && serial > 0) {
+        auto old = s.records->FindRecord(s.loadedRecord);
+        if (old && old.value())
+            moved = s.loadedRecord;
+    }
+
+    const QString journal = JournalPath(s, env, serial, true);
+    if (!staged.empty()) {
+        if (auto written = WriteJournal(journal, row, staged); !written) {
+            DiscardFiles(staged);
+            ShowEngineError(env, written.error());
+            s.lastResult = 1;
+            return 1;
+        }
+    }
+    if (auto written = s.records->WriteRecord(row, moved); !written) {
+        DiscardFiles(staged);
+        QFile::remove(journal);
+        ShowEngineError(env, written.error());
+        s.lastResult = 1;
+        return 1;
+    }
+    CommitFiles(staged);
+    QFile::remove(journal);
+    if (moved)
+        DeleteRecordFiles(s, env.registry, *moved);
+
+    s.loadedRecord = serial;
+    if (s.lastResult == 0)
+        s.cardSaved = true;
+    if (signatureFailed)
+        s.lastResult = 1;
+    return s.lastResult;
+}
+
+int AddRecord(CardState& s, const CardEnv& env)
+{
+    if (HasRecords(s))
+        s.currentSerial = NextSerialOrKeep(s, env);
+    return SaveRecord(s, env, {.savePhotos = true});
+}
+
+int DeleteRecord(CardState& s, const CardEnv& env, long long serial)
+{
+    if (!HasRecords(s))
+        return 0;
+    auto deleted = s.records->DeleteRecord(serial);
+    if (!deleted) {
+        ShowEngineError(env, deleted.error());
+        return 0;
+    }
+    if (!deleted.value())
+        return 0;
+    QFile::remove(JournalPath(s, env, serial, false));
+    DeleteRecordFiles(s, env.registry, serial);
+    return 1;
+}
+
+ParkedCard ParkCard(CardState& s, const CardEnv& env)
+{
+    ParkedCard parked{s.currentSerial};
+    s.currentSerial = ScratchSerial;
+    s.overwritePromptOff = true;
+    SaveRecord(s, env, {.savePhotos = true});
+    s.overwritePromptOff = false;
+    return parked;
+}
+
+void TakeBackCard(CardState& s, const CardEnv& env, const ParkedCard& parked)
+{
+    s.currentSerial = ScratchSerial;
+    LoadRecordBySerial(s, env, ScratchSerial);
+    DeleteRecord(s, env, ScratchSerial);
+    s.currentSerial = parked.serial;
+}
+
+} // namespace cardstore

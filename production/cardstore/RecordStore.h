@@ -1,0 +1,72 @@
+#pragma once
+
+#include "cardstore/CardLoader.h"
+#include "cardstore/CardState.h"
+
+// The card records of the loaded (started) card: moving one record at a time
+// between CONTENTS and the entry values of the card state, with its photo
+// and signature files. Record operations return 0 for success and 1 for
+// failure and keep that in state.lastResult; messages go to env.reporter.
+namespace cardstore {
+
+// The serial scratch records are parked under.
+constexpr long long ScratchSerial = -1;
+
+// The text of the overwrite question.
+QString OverwriteQuestionText();   // "Badge exists do you wish to overwrite?"
+
+// current serial := the next free serial; entry values reset (the date and
+// the fields feeding date specials get today's date); print status 0.
+void NewRecord(CardState& state, const CardEnv& env);
+// NewRecord, and the photos, signature and entry flags reset.
+void ClearCard(CardState& state, const CardEnv& env);
+// current serial := the next free serial.
+int ReserveSerial(CardState& state, const CardEnv& env);
+// The same, only while the card in hand has no record yet.
+void ReserveSerialIfNew(CardState& state, const CardEnv& env);
+
+// Copies row (nullopt: not found) into the entry values, with its photos and
+// signature; see LoadRecordBySerial.
+int LoadRecord(CardState& state, const CardEnv& env, const std::optional<RecordRow>& row, long long serial,
+               bool showErrors);
+// Finds the record of serial and loads it.
+int LoadRecordBySerial(CardState& state, const CardEnv& env, long long serial);
+// Loads the record of serial that a list shows (the database screen's row).
+int LoadCurrentRow(CardState& state, const CardEnv& env, long long serial, bool showErrors);
+
+// The row the entry values make for serial: modification time now, the date
+// in stored form (today's when DateSave is 1), the print status.
+RecordRow FillRecordFields(CardState& state, const CardEnv& env, long long serial);
+
+struct SaveOptions {
+    bool savePhotos = true;
+};
+// Writes the entry values as the record of the current serial with its
+// photos and signature. When the serial belongs to another record than the
+// one loaded, asks the overwrite question first (unless the prompt is off);
+// a record moved to a new serial leaves its old serial with its files.
+int SaveRecord(CardState& state, const CardEnv& env, const SaveOptions& options = {});
+// current serial := the next free serial, then SaveRecord.
+int AddRecord(CardState& state, const CardEnv& env);
+
+// 1 when a record was deleted (with its files), else 0.
+int DeleteRecord(CardState& state, const CardEnv& env, long long serial);
+
+// Parking the card in hand in the scratch record while the screens use the
+// records for something else, and taking it back.
+struct ParkedCard {
+    long long serial = 0;
+};
+ParkedCard ParkCard(CardState& state, const CardEnv& env);
+void TakeBackCard(CardState& state, const CardEnv& env, const ParkedCard& parked);
+
+// A save writes the record's files under staged names, then a journal (the
+// serial's ".PND" file: the digest of the row, then one "staged<TAB>final"
+// line per file), commits the row, renames the files into place and removes
+// the journal. RecoverRecordFiles completes or undoes what a save of serial
+// that was cut short (a crash, a kill) left behind: the staged files go into
+// place when the committed row is the journal's, and are thrown away when not.
+void RecoverRecordFiles(CardState& state, const CardEnv& env, long long serial);
+QByteArray RecordDigest(const RecordRow& row);
+
+} // namespace cardstore

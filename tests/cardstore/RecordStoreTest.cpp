@@ -1,0 +1,311 @@
+#include "CardFixture.h"
+
+#include "cardstore/RecordFiles.h"
+#include "cardstore/RecordStore.h"
+#include "render/formats/DateText.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+
+using namespace cardstore;
+
+namespace {
+
+class RecordStoreTest : public CardFixture {
+protected:
+    void SetUp() override
+    {
+        carddb::CardBuilder card;
+        card.date(1, 1, 20, 5);
+        card.userField(QStringLiteral("Name"), 1, 7, 20, 5);
+        card.userField(QStringLiteral("Expires"), 1, 13, 20, 5);
+        card.photo(QLatin1Char('a'), QStringLiteral("Face"), 30, 1, 20, 25);
+        carddb::ObjectRow special;
+        special.fieldType = carddb::FieldType::DateSpecial;
+        special.fieldIndex = 1;
+        special.barIndex = 3;   // Expires
+        special.dateInc = QStringLiteral("0,0,3");
+        card.object(special);
+        carddb::ObjectRow sign;
+        sign.fieldType = carddb::FieldType::Signature;
+        card.object(sign);
+        addCard(QStringLiteral("Rec"), card);
+        load(s, QStringLiteral("Rec"));
+        ClearCard(s, env());
+    }
+
+    void setPhoto(QRgb colour, int w = 40, int h = 50)
+    {
+        QImage picture(w, h, QImage::Format_RGB888);
+        picture.fill(colour);
+        ASSERT_TRUE(s.photo(1)->image.assign(picture).ok());
+    }
+
+    // What the screens do for a new card.
+    void newCard()
+    {
+        ClearCard(s, env());
+        s.loadedRecord = -1;
+    }
+
+    int saveAs(long long serial, const QString& name)
+    {
+        s.currentSerial = serial;
+        s.fields.values[1] = name;
+        return SaveRecord(s, env());
+    }
+
+    QString photoPath(long long serial)
+    {
+        return RecordFilePath(s, CardRegistry(tmp.home()), 1, serial, QStringLiteral(".JPG"), {.createDirectories = false}).path;
+    }
+
+    std::optional<RecordRow> row(long long serial) { return s.records->FindRecord(serial).value(); }
+
+    QStringList leftovers()
+    {
+        QStringList found;
+        QDirIterator it(tmp.dir(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            if (f.contains(QStringLiteral("~new")) || f.endsWith(QStringLiteral(".PND")))
+                found << f;
+        }
+        return found;
+    }
+
+    CardState s;
+};
+
+} // namespace
+
+TEST_F(RecordStoreTest, NewRecordResetsValuesAndTakesTheNextFreeSerial)
+{
+    EXPECT_EQ(s.currentSerial, 1);
+    EXPECT_EQ(s.loadedRecord, -1);
+    const QString today = render::TodayText(1);
+    EXPECT_EQ(s.fields.values[0], today);
+    EXPECT_EQ(s.fields.values[2], today);   // feeds a date special
+    EXPECT_TRUE(s.fields.values[1].isEmpty());
+}
+
+TEST_F(RecordStoreTest, SaveAndLoadRoundTrip)
+{
+    setPhoto(qRgb(200, 30, 30));
+    s.fields.values[0] = QStringLiteral("Jan 05 2001");
+    s.printStatus = 2;
+    s.signatureBuffer->count = 2;
+    s.signatureBuffer->points[1] = {5, 6};
+    ASSERT_EQ(saveAs(1, QStringLiteral("Smith")), 0);
+    EXPECT_TRUE(reporter.messages.empty());
+    EXPECT_TRUE(s.cardSaved);
+    EXPECT_EQ(s.loadedRecord, 1);
+
+    const auto stored = row(1);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->values[0], QStringLiteral("01,05,2001"));
+    EXPECT_EQ(stored->values[1], QStringLiteral("Smith"));
+    EXPECT_EQ(stored->flags, 2);
+    EXPECT_EQ(stored->modified.size(), 14);
+    EXPECT_TRUE(QFile::exists(photoPath(1)));
+    EXPECT_TRUE(leftovers().isEmpty());
+
+    ClearCard(s, env());
+    EXPECT_EQ(s.currentSerial, 2);
+    s.currentSerial = 1;
+    ASSERT_EQ(LoadRecordBySerial(s, env(), 1), 0);
+    EXPECT_EQ(s.fields.values[0], QStringLiteral("Jan 05 2001"));
+    EXPECT_EQ(s.fields.values[1], QStringLiteral("Smith"));
+    EXPECT_EQ(s.printStatus, 2);
+    EXPECT_FALSE(s.photoAEmpty);
+    EXPECT_EQ(s.photo(1)->image.width(), 40);
+    const QColor centre = s.photo(1)->image.image().pixelColor(20, 25);
+    EXPECT_NEAR(centre.red(), 200, 12);
+    EXPECT_EQ(s.signatureBuffer->count, 2);
+    EXPECT_EQ(s.signatureBuffer->points[1].y, 6);
+
+    // Written back unchanged, the print status stays.
+    ASSERT_EQ(SaveRecord(s, env()), 0);
+    EXPECT_EQ(row(1)->flags, 2);
+}
+
+TEST_F(RecordStoreTest, MovingARecordTakesItsFilesAlong)
+{
+    setPhoto(qRgb(10, 200, 10));
+    ASSERT_EQ(saveAs(5, QStringLiteral("Jones")), 0);
+    const QString oldPhoto = photoPath(5);
+    ASSERT_TRUE(QFile::exists(oldPhoto));
+
+    ASSERT_EQ(saveAs(9, QStringLiteral("Jones")), 0);   // loaded record 5, new serial 9
+    EXPECT_TRUE(reporter.messages.empty());
+    EXPECT_FALSE(row(5));
+    EXPECT_TRUE(row(9));
+    EXPECT_FALSE(QFile::exists(oldPhoto));
+    EXPECT_TRUE(QFile::exists(photoPath(9)));
+}
+
+TEST_F(RecordStoreTest, OverwriteQuestionGuardsAnotherRecord)
+{
+    ASSERT_EQ(saveAs(3, QStringLiteral("First")), 0);
+    newCard();
+    ASSERT_EQ(saveAs(4, QStringLiteral("Second")), 0);
+
+    reporter.answer = platform::Message::Answer::No;
+    EXPECT_EQ(saveAs(3, QStringLiteral("Second")), 1);
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(reporter.messages[0].text, QStringLiteral("Badge exists do you wish to overwrite?"));
+    EXPECT_EQ(reporter.messages[0].caption, QStringLiteral("Velkarion"));
+    EXPECT_EQ(reporter.messages[0].defaultAnswer, platform::Message::Answer::No);
+    EXPECT_EQ(row(3)->values[1], QStringLiteral("First"));
+    EXPECT_TRUE(row(4));
+
+    reporter.answer = platform::Message::Answer::Yes;
+    EXPECT_EQ(saveAs(3, QStringLiteral("Second")), 0);
+    EXPECT_EQ(row(3)->values[1], QStringLiteral("Second"));
+    EXPECT_FALSE(row(4));   // the loaded record moved onto 3
+}
+
+TEST_F(RecordStoreTest, DateSaveStoresToday)
+{
+    tmp.write(QStringLiteral("Ini/Velkarion.ini"), "[Database]\nDateSave=1\n");
+    s.fields.values[0] = QStringLiteral("Jan 05 2001");
+    ASSERT_EQ(saveAs(1, QStringLiteral("x")), 0);
+    EXPECT_EQ(row(1)->values[0], render::DisplayToStored(render::TodayText(1), 1));
+}
+
+TEST_F(RecordStoreTest, ValuesTooLongAreRefusedNotCut)
+{
+    // Memo columns (Access97) hold what is read back: 255 characters.
+    EXPECT_EQ(saveAs(1, QString(256, QLatin1Char('x'))), 1);
+    EXPECT_EQ(reporter.texts(), QStringList{QStringLiteral("Name is 256 characters long; the card database accepts at most 255.")});
+    EXPECT_FALSE(row(1));
+    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_EQ(saveAs(1, QString(255, QLatin1Char('x'))), 0);
+
+    // Text 100 columns of the other Access kinds.
+    carddb::CardBuilder narrow(carddb::DatabaseKind::Access20);
+    narrow.userField(QStringLiteral("Name"), 1, 1, 20, 5);
+    addCard(QStringLiteral("Narrow"), narrow);
+    CardState n;
+    load(n, QStringLiteral("Narrow"));
+    reporter.messages.clear();
+    n.fields.values[1] = QString(101, QLatin1Char('y'));
+    EXPECT_EQ(SaveRecord(n, env()), 1);
+    EXPECT_EQ(reporter.texts(), QStringList{QStringLiteral("Name is 101 characters long; the card database accepts at most 100.")});
+}
+
+TEST_F(RecordStoreTest, LoadFailuresAreReportedAsWorded)
+{
+    s.currentSerial = 42;
+    EXPECT_EQ(LoadRecordBySerial(s, env(), 42), 1);
+    EXPECT_EQ(reporter.texts(), QStringList{QStringLiteral("Problem reading this cards details.")});
+
+    reporter.messages.clear();
+    s.currentSerial = ScratchSerial;
+    EXPECT_EQ(LoadRecordBySerial(s, env(), ScratchSerial), 0);   // no scratch record: nothing said
+    EXPECT_TRUE(reporter.messages.empty());
+
+    newCard();
+    ASSERT_EQ(saveAs(7, QStringLiteral("x")), 0);
+    QFile::remove(photoPath(7));
+    tmp.write(QDir(tmp.dir()).relativeFilePath(photoPath(7)), "not a jpeg");
+    s.currentSerial = 7;
+    EXPECT_EQ(LoadRecordBySerial(s, env(), 7), 0);
+    EXPECT_EQ(reporter.texts(), QStringList{QStringLiteral("Problem reading the photo for this card.")});
+    EXPECT_TRUE(s.photoAEmpty);
+    EXPECT_TRUE(s.photo(1)->image.isNull());
+}
+
+TEST_F(RecordStoreTest, ScratchRecordParksTheCardInHand)
+{
+    ASSERT_EQ(saveAs(3, QStringLiteral("Other")), 0);
+    newCard();
+    setPhoto(qRgb(20, 20, 220));
+    s.fields.values[1] = QStringLiteral("Half typed");
+    s.signatureBuffer->count = 1;
+    s.currentSerial = 12;
+    const ParkedCard parked = ParkCard(s, env());
+    EXPECT_TRUE(row(ScratchSerial));
+    EXPECT_TRUE(reporter.messages.empty());
+    EXPECT_EQ(s.records->NextFreeSerial(1, 1).value(), 1);   // the scratch record is no record
+
+    // Meanwhile the screens load, print and write back other records.
+    ClearCard(s, env());
+    s.currentSerial = 3;
+    ASSERT_EQ(LoadRecordBySerial(s, env(), 3), 0);
+    s.printStatus = 1;
+    ASSERT_EQ(SaveRecord(s, env(), {.savePhotos = false}), 0);
+    ClearCard(s, env());
+
+    TakeBackCard(s, env(), parked);
+    EXPECT_EQ(s.currentSerial, 12);
+    EXPECT_EQ(s.loadedRecord, ScratchSerial);
+    EXPECT_EQ(s.fields.values[1], QStringLiteral("Half typed"));
+    EXPECT_FALSE(s.photoAEmpty);
+    EXPECT_NEAR(s.photo(1)->image.image().pixelColor(5, 5).blue(), 220, 12);
+    EXPECT_EQ(s.signatureBuffer->count, 1);
+    EXPECT_FALSE(row(ScratchSerial));
+    EXPECT_FALSE(QFile::exists(photoPath(ScratchSerial)));
+
+    ASSERT_EQ(SaveRecord(s, env()), 0);   // a card without a record yet: no question
+    EXPECT_TRUE(reporter.messages.empty());
+    EXPECT_EQ(row(12)->values[1], QStringLiteral("Half typed"));
+}
+
+TEST_F(RecordStoreTest, DeleteRemovesRowAndFiles)
+{
+    ASSERT_EQ(saveAs(2, QStringLiteral("Gone")), 0);
+    const QString photo = photoPath(2);
+    const QString sig = RecordFilePath(s, CardRegistry(tmp.home()), 1, 2, QStringLiteral(".SIG"),
+                                       {.withLetter = false, .createDirectories = false}).path;
+    ASSERT_TRUE(QFile::exists(photo));
+    ASSERT_TRUE(QFile::exists(sig));
+    tmp.write(QDir(tmp.dir()).relativeFilePath(sig.chopped(4) + QStringLiteral(".TPI")), "thumb");
+    EXPECT_EQ(DeleteRecord(s, env(), 2), 1);
+    EXPECT_FALSE(row(2));
+    EXPECT_FALSE(QFile::exists(photo));
+    EXPECT_FALSE(QFile::exists(sig));
+    EXPECT_FALSE(QFile::exists(sig.chopped(4) + QStringLiteral(".TPI")));
+    EXPECT_EQ(DeleteRecord(s, env(), 2), 0);
+}
+
+// What a save cut short leaves: files under their staged names and the
+// journal. Recovery finishes the save when its row was committed and undoes
+// it when not.
+TEST_F(RecordStoreTest, RecoveryCompletesOrUndoesAnInterruptedSave)
+{
+    setPhoto(qRgb(250, 250, 0));
+    ASSERT_EQ(saveAs(8, QStringLiteral("Old")), 0);
+    const QByteArray oldPhoto = tmp.read(QDir(tmp.dir()).relativeFilePath(photoPath(8)));
+
+    for (const bool committed : {false, true}) {
+        SCOPED_TRACE(committed ? "row committed" : "row not committed");
+        setPhoto(committed ? qRgb(0, 0, 250) : qRgb(0, 250, 0));
+        s.fields.values[1] = committed ? QStringLiteral("New") : QStringLiteral("Lost");
+        const RecordRow newRow = FillRecordFields(s, env(), 8);
+        auto staged = WritePhotoFile(s, CardRegistry(tmp.home()), 1, 8);
+        ASSERT_TRUE(staged.ok());
+        // The journal as a save writes it before committing its row.
+        ASSERT_TRUE(committed ? s.records->WriteRecord(newRow).ok() : true);
+        const QString journal = RecordFilePath(s, CardRegistry(tmp.home()), 1, 8, QStringLiteral(".PND"),
+                                               {.withLetter = false}).path;
+        QFile j(journal);
+        ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+        j.write(RecordDigest(newRow) + '\n' + staged->staged.toUtf8() + '\t' + staged->final.toUtf8() + '\n');
+        j.close();
+
+        s.currentSerial = 8;
+        ASSERT_EQ(LoadRecordBySerial(s, env(), 8), 0);
+        EXPECT_TRUE(leftovers().isEmpty());
+        const QColor c = s.photo(1)->image.image().pixelColor(5, 5);
+        if (committed) {
+            EXPECT_EQ(s.fields.values[1], QStringLiteral("New"));
+            EXPECT_NEAR(c.blue(), 250, 12);
+        } else {
+            EXPECT_EQ(s.fields.values[1], QStringLiteral("Old"));
+            EXPECT_EQ(tmp.read(QDir(tmp.dir()).relativeFilePath(photoPath(8))), oldPhoto);
+        }
+    }
+}
