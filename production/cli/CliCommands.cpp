@@ -1,10 +1,13 @@
 #include "cli/CliCommands.h"
 
+#include "cli/CliContext.h"
+#include "cli/CliOptions.h"
 #include "cli/CliReporter.h"
+#include "cli/LoadedCard.h"
+#include "cli/RecordCommands.h"
 #include "cardstore/CardLoader.h"
 #include "cardstore/DefaultCard.h"
 #include "platform/core/ProgramHome.h"
-#include "platform/core/RegionalSettings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,43 +20,13 @@ namespace cli {
 
 namespace {
 
-struct Context {
-    platform::ProgramHome home;
-    QStringList args;   // after the command name
-    QTextStream& out;
-    QTextStream& err;
-    CliReporter& reporter;
-
-    cardstore::CardEnv env() const
-    {
-        return cardstore::CardEnv{cardstore::CardRegistry(home), reporter,
-                                  platform::ReadRegionalSettings(home.programIni()), {}};
-    }
-    bool flag(const QString& name) const { return args.contains(name); }
-    // Arguments that are not options.
-    QStringList positional() const
-    {
-        QStringList p;
-        for (const QString& a : args)
-            if (!a.startsWith(QLatin1String("--")))
-                p << a;
-        return p;
-    }
-};
-
 struct Command {
     QString name;
     QString usage;
-    std::function<int(Context&)> run;
+    std::function<int(CliContext&)> run;
 };
 
-int Usage(Context& ctx, const QString& usage)
-{
-    ctx.err << "usage: velkarion-cli [--home DIR] " << usage << Qt::endl;
-    return 2;
-}
-
-int Cards(Context& ctx)
+int Cards(CliContext& ctx)
 {
     for (const QString& name : cardstore::CardRegistry(ctx.home).ListCards())
         ctx.out << name << Qt::endl;
@@ -137,25 +110,18 @@ void PrintCardText(QTextStream& out, const cardstore::CardState& s)
         << s.currentSerial << Qt::endl;
 }
 
-int Card(Context& ctx)
+int Card(CliContext& ctx)
 {
-    const QStringList names = ctx.positional();
-    if (names.size() != 1)
-        return Usage(ctx, QStringLiteral("card NAME [--json]"));
-    const cardstore::CardEnv env = ctx.env();
-    cardstore::CardState state;
-    const platform::Status loaded = cardstore::LoadCard(state, env, names.first());
-    if (!loaded) {
-        if (!loaded.error().isEmpty())
-            ctx.err << loaded.error() << Qt::endl;
-        cardstore::CloseCard(state, env);
+    const auto opts = CliOptions::Parse(ctx.args, {.flags = {QStringLiteral("--json")}, .valued = {}});
+    if (!opts || opts->positional().size() != 1)
+        return ctx.usageError();
+    LoadedCard card(ctx);
+    if (!card.load(opts->positional().first()))
         return 1;
-    }
-    if (ctx.flag(QStringLiteral("--json")))
-        ctx.out << QJsonDocument(CardJson(state)).toJson(QJsonDocument::Indented);
+    if (opts->flag(QStringLiteral("--json")))
+        ctx.out << QJsonDocument(CardJson(card.state())).toJson(QJsonDocument::Indented);
     else
-        PrintCardText(ctx.out, state);
-    cardstore::CloseCard(state, env);
+        PrintCardText(ctx.out, card.state());
     return 0;
 }
 
@@ -164,6 +130,14 @@ const std::vector<Command>& Commands()
     static const std::vector<Command> commands{
         {QStringLiteral("cards"), QStringLiteral("cards"), Cards},
         {QStringLiteral("card"), QStringLiteral("card NAME [--json]"), Card},
+        {QStringLiteral("save"),
+         QStringLiteral("save NAME [--serial N] [--set CAPTION=VALUE]... [--photo FILE] [--photo2 FILE] [--status N] "
+                        "[--overwrite]"),
+         SaveCommand},
+        {QStringLiteral("show"), QStringLiteral("show NAME SERIAL [--json]"), ShowCommand},
+        {QStringLiteral("records"), QStringLiteral("records NAME [--in CAPTION --for TEXT] [--json]"), RecordsCommand},
+        {QStringLiteral("delete"), QStringLiteral("delete NAME SERIAL"), DeleteCommand},
+        {QStringLiteral("next-serial"), QStringLiteral("next-serial NAME"), NextSerialCommand},
     };
     return commands;
 }
@@ -204,7 +178,7 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
         if (command.name != name)
             continue;
         CliReporter reporter(err);
-        Context ctx{platform::ProgramHome::Locate(homeArg), args, out, err, reporter};
+        CliContext ctx{platform::ProgramHome::Locate(homeArg), args, out, err, reporter, command.usage};
         // A fresh program directory still has a card to work with.
         if (auto ensured = cardstore::EnsureDefaultCard(cardstore::CardRegistry(ctx.home)); !ensured) {
             err << ensured.error() << Qt::endl;

@@ -1,5 +1,4 @@
-#include "cli/CliCommands.h"
-#include "tests/support/TempHome.h"
+#include "tests/cli/CliRun.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -7,27 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-struct CliRun {
-    int status;
-    QString out;
-    QString err;
-};
-
-CliRun Cli(const testsupport::TempHome& tmp, QStringList args)
-{
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    args.prepend(tmp.dir());
-    args.prepend(QStringLiteral("--home"));
-    const int status = cli::RunCli(args, o, e);
-    o.flush();
-    e.flush();
-    return {status, out, err};
-}
-
-} // namespace
+using testsupport::Cli;
+using testsupport::CliRun;
 
 TEST(Cli, FreshHomeShowsTheDefaultCard)
 {

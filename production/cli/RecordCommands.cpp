@@ -1,0 +1,368 @@
+#include "cli/RecordCommands.h"
+
+#include "cli/CliOptions.h"
+#include "cli/LoadedCard.h"
+#include "cardstore/DatabaseContents.h"
+#include "cardstore/RecordFiles.h"
+#include "cardstore/RecordStore.h"
+#include "render/formats/DateText.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <optional>
+
+namespace cli {
+
+namespace {
+
+using cardstore::CardState;
+
+// Records a listing shows at most.
+constexpr int ListLimit = 5000;
+
+QString SerialText(long long serial) { return QString::asprintf("%08lld", serial); }
+
+// A serial typed on the command line: decimal digits only, 1 to MaxSerial.
+platform::Result<long long> ParseSerial(const QString& text)
+{
+    bool ok = false;
+    const long long serial = text.toLongLong(&ok);
+    const bool digitsOnly = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= '0' && c.unicode() <= '9';
+    });
+    if (!ok || !digitsOnly || serial < 1 || serial > cardstore::MaxSerial)
+        return platform::Fail(QStringLiteral("\"%1\" is not a serial number from 1 to %2.").arg(text).arg(cardstore::MaxSerial));
+    return serial;
+}
+
+// The entry slot captioned caption: an exact match first, then one without
+// regard to case.
+std::optional<int> FindSlot(const CardState& s, const QString& caption)
+{
+    for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
+        for (int slot = 0; slot < s.userFieldCount && slot < cardstore::MaxSlots; ++slot)
+            if (s.fields.captions[slot].compare(caption, cs) == 0)
+                return slot;
+    return std::nullopt;
+}
+
+QString NoSuchField(const CardState& s, const QString& caption)
+{
+    return QStringLiteral("Card \"%1\" has no field captioned \"%2\".").arg(s.cardName, caption);
+}
+
+QString DisplayDate(const QString& stored, int countryCode)
+{
+    return stored.trimmed().isEmpty() ? QString() : render::StoredToDisplay(stored, countryCode);
+}
+
+// The row's values in column order, the card date in display form.
+QStringList DisplayValues(const cardstore::RecordRow& row, int countryCode)
+{
+    QStringList values;
+    for (size_t i = 0; i < row.values.size(); ++i)
+        values << (i == 0 ? DisplayDate(row.values[i], countryCode) : row.values[i]);
+    return values;
+}
+
+// One value on one line of a tab-separated listing.
+QString Escaped(const QString& value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// Parses the arguments; nullopt after printing the usage line.
+std::optional<CliOptions> Options(const CliContext& ctx, const OptionSpec& spec, qsizetype positionalCount)
+{
+    auto parsed = CliOptions::Parse(ctx.args, spec);
+    if (!parsed) {
+        ctx.err << parsed.error() << Qt::endl;
+        ctx.usageError();
+        return std::nullopt;
+    }
+    if (parsed.value().positional().size() != positionalCount) {
+        ctx.usageError();
+        return std::nullopt;
+    }
+    return std::move(parsed).value();
+}
+
+int Failed(const CliContext& ctx, const QString& message)
+{
+    ctx.err << message << Qt::endl;
+    return 1;
+}
+
+// Loads a picture file into photo slot 1 or 2 of the card in hand.
+platform::Status LoadPhoto(CardState& s, int slot, const QString& file)
+{
+    cardstore::PhotoSlot* photo = slot <= s.photoObjects() ? s.photo(slot) : nullptr;
+    if (!photo)
+        return platform::Fail(QStringLiteral("Card \"%1\" has no photo slot %2.").arg(s.cardName).arg(slot));
+    if (auto loaded = photo->image.loadByExtension(file); !loaded)
+        return platform::Fail(QStringLiteral("Cannot read the picture %1: %2").arg(file, loaded.error()));
+    photo->crop = QRect();
+    (slot == 1 ? s.photoAEmpty : s.photoBEmpty) = false;
+    return {};
+}
+
+// The record's photo files that exist, photo slot order.
+QStringList PhotoFiles(const CardState& s, const cardstore::CardEnv& env, long long serial)
+{
+    QStringList files;
+    for (int slot = 1; slot <= s.photoObjects(); ++slot) {
+        const cardstore::RecordPath path = cardstore::RecordFilePath(s, env.registry, slot, serial, QStringLiteral(".JPG"),
+                                                                     {.createDirectories = false});
+        if (QFileInfo(path.path).isFile())
+            files << path.path;
+    }
+    return files;
+}
+
+} // namespace
+
+int SaveCommand(CliContext& ctx)
+{
+    const auto opts = Options(ctx,
+                              {.flags = {QStringLiteral("--overwrite")},
+                               .valued = {QStringLiteral("--serial"), QStringLiteral("--set"), QStringLiteral("--photo"),
+                                          QStringLiteral("--photo2"), QStringLiteral("--status")}},
+                              1);
+    if (!opts)
+        return 2;
+    std::vector<std::pair<QString, QString>> assignments;
+    for (const QString& set : opts->values(QStringLiteral("--set"))) {
+        const qsizetype eq = set.indexOf(QLatin1Char('='));
+        if (eq < 0) {
+            ctx.err << "--set needs CAPTION=VALUE" << Qt::endl;
+            return ctx.usageError();
+        }
+        assignments.emplace_back(set.left(eq), set.mid(eq + 1));
+    }
+    std::optional<long long> serial;
+    if (const auto text = opts->value(QStringLiteral("--serial"))) {
+        auto parsed = ParseSerial(*text);
+        if (!parsed)
+            return Failed(ctx, parsed.error());
+        serial = parsed.value();
+    }
+    std::optional<int> status;
+    if (const auto text = opts->value(QStringLiteral("--status"))) {
+        bool ok = false;
+        const int value = text->toInt(&ok);
+        if (!ok || (value != 0 && value != 1 && value != 2 && value != 4))
+            return Failed(ctx, QStringLiteral("The print status must be 0, 1, 2 or 4, not \"%1\".").arg(*text));
+        status = value;
+    }
+
+    LoadedCard card(ctx);
+    if (!card.load(opts->positional().first()))
+        return 1;
+    CardState& s = card.state();
+    const cardstore::CardEnv& env = card.env();
+    cardstore::ClearCard(s, env);
+    s.loadedRecord = -1;
+    if (serial)
+        s.currentSerial = *serial;
+    for (const auto& [caption, value] : assignments) {
+        const std::optional<int> slot = FindSlot(s, caption);
+        if (!slot)
+            return Failed(ctx, NoSuchField(s, caption));
+        s.fields.values[*slot] = value;
+    }
+    const std::pair<int, const char*> photoOptions[] = {{1, "--photo"}, {2, "--photo2"}};
+    for (const auto& [slot, option] : photoOptions) {
+        if (const auto file = opts->value(QLatin1String(option))) {
+            if (auto loaded = LoadPhoto(s, slot, *file); !loaded)
+                return Failed(ctx, loaded.error());
+        }
+    }
+    if (status)
+        s.printStatus = *status;
+
+    ctx.reporter.answerYes(opts->flag(QStringLiteral("--overwrite")));
+    const int shownBefore = ctx.reporter.shown();
+    cardstore::SaveRecord(s, env);
+    ctx.reporter.answerYes(false);
+    if (s.lastResult != 0) {
+        // A signature file that cannot be written fails the save silently.
+        if (ctx.reporter.shown() == shownBefore)
+            ctx.err << "The record " << SerialText(s.currentSerial) << " was not saved completely." << Qt::endl;
+        return 1;
+    }
+    ctx.out << s.currentSerial << Qt::endl;
+    return 0;
+}
+
+int ShowCommand(CliContext& ctx)
+{
+    const auto opts = Options(ctx, {.flags = {QStringLiteral("--json")}, .valued = {}}, 2);
+    if (!opts)
+        return 2;
+    const auto serial = ParseSerial(opts->positional()[1]);
+    if (!serial)
+        return Failed(ctx, serial.error());
+
+    LoadedCard card(ctx);
+    if (!card.load(opts->positional().first()))
+        return 1;
+    CardState& s = card.state();
+    const cardstore::CardEnv& env = card.env();
+    s.currentSerial = serial.value();
+    if (cardstore::LoadRecordBySerial(s, env, serial.value()) != 0)
+        return 1;
+    auto row = s.records->FindRecord(serial.value());
+    if (!row)
+        return Failed(ctx, row.error());
+    const QString modified = row.value() ? row.value()->modified : QString();
+    const QStringList photos = PhotoFiles(s, env, serial.value());
+    const int signaturePoints = s.signatureBuffer ? s.signatureBuffer->count : 0;
+
+    if (opts->flag(QStringLiteral("--json"))) {
+        QJsonArray values;
+        for (int slot = 0; slot < s.userFieldCount && slot < cardstore::MaxSlots; ++slot)
+            values.append(s.fields.values[slot]);
+        const QJsonObject j{
+            {QStringLiteral("serial"), serial.value()},
+            {QStringLiteral("values"), values},
+            {QStringLiteral("status"), s.printStatus},
+            {QStringLiteral("modified"), modified},
+            {QStringLiteral("photos"), QJsonArray::fromStringList(photos)},
+            {QStringLiteral("signaturePoints"), signaturePoints},
+        };
+        ctx.out << QJsonDocument(j).toJson(QJsonDocument::Indented);
+        return 0;
+    }
+    ctx.out << "Serial: " << SerialText(serial.value()) << Qt::endl;
+    for (int slot = 0; slot < s.userFieldCount && slot < cardstore::MaxSlots; ++slot)
+        ctx.out << s.fields.captions[slot] << ": " << s.fields.values[slot] << Qt::endl;
+    ctx.out << "Print status: " << s.printStatus << Qt::endl;
+    ctx.out << "Modified: " << modified << Qt::endl;
+    for (const QString& photo : photos)
+        ctx.out << "Photo: " << photo << Qt::endl;
+    ctx.out << "Signature points: " << signaturePoints << Qt::endl;
+    return 0;
+}
+
+int RecordsCommand(CliContext& ctx)
+{
+    const auto opts = Options(ctx, {.flags = {QStringLiteral("--json")}, .valued = {QStringLiteral("--in"), QStringLiteral("--for")}}, 1);
+    if (!opts)
+        return 2;
+    const std::optional<QString> in = opts->value(QStringLiteral("--in"));
+    const std::optional<QString> text = opts->value(QStringLiteral("--for"));
+    if (in.has_value() != text.has_value()) {
+        ctx.err << "--in and --for go together" << Qt::endl;
+        return ctx.usageError();
+    }
+
+    LoadedCard card(ctx);
+    if (!card.load(opts->positional().first()))
+        return 1;
+    CardState& s = card.state();
+    const cardstore::CardEnv& env = card.env();
+
+    platform::Result<std::vector<cardstore::RecordRow>> rows = std::vector<cardstore::RecordRow>();
+    if (in) {
+        // "Serial #" searches the serial (column 0); a slot's caption its
+        // USERINFO column, slot + 1.
+        const auto isSerial = [&](Qt::CaseSensitivity cs) {
+            return in->compare(QLatin1String("Serial #"), cs) == 0 || in->compare(QLatin1String("serial"), cs) == 0;
+        };
+        std::optional<int> column;
+        if (isSerial(Qt::CaseSensitive))
+            column = 0;
+        else if (const auto slot = FindSlot(s, *in))
+            column = *slot + 1;
+        else if (isSerial(Qt::CaseInsensitive))
+            column = 0;
+        if (!column)
+            return Failed(ctx, NoSuchField(s, *in));
+        rows = s.records->FindRecords({.column = *column, .text = *text, .limit = ListLimit + 1});
+    } else {
+        rows = s.records->AllRecords(1, ListLimit + 1);
+    }
+    if (!rows)
+        return Failed(ctx, rows.error());
+    std::vector<cardstore::RecordRow>& list = rows.value();
+    const bool cut = list.size() > static_cast<size_t>(ListLimit);
+    if (cut)
+        list.resize(ListLimit);
+
+    const int country = env.regional.countryCode;
+    if (opts->flag(QStringLiteral("--json"))) {
+        QJsonArray array;
+        for (const cardstore::RecordRow& row : list)
+            array.append(QJsonObject{
+                {QStringLiteral("serial"), row.serial},
+                {QStringLiteral("values"), QJsonArray::fromStringList(DisplayValues(row, country))},
+                {QStringLiteral("status"), row.flags},
+                {QStringLiteral("modified"), row.modified},
+            });
+        ctx.out << QJsonDocument(array).toJson(QJsonDocument::Indented);
+    } else {
+        for (const cardstore::RecordRow& row : list) {
+            ctx.out << SerialText(row.serial);
+            for (const QString& value : DisplayValues(row, country))
+                ctx.out << '\t' << Escaped(value);
+            ctx.out << '\n';
+        }
+        ctx.out.flush();
+    }
+    if (cut)
+        ctx.err << "Only the first " << ListLimit << " records are listed." << Qt::endl;
+    return 0;
+}
+
+int DeleteCommand(CliContext& ctx)
+{
+    const auto opts = Options(ctx, {}, 2);
+    if (!opts)
+        return 2;
+    const auto serial = ParseSerial(opts->positional()[1]);
+    if (!serial)
+        return Failed(ctx, serial.error());
+
+    LoadedCard card(ctx);
+    if (!card.load(opts->positional().first()))
+        return 1;
+    const int shownBefore = ctx.reporter.shown();
+    if (cardstore::DeleteRecord(card.state(), card.env(), serial.value()) == 1)
+        return 0;
+    if (ctx.reporter.shown() == shownBefore)   // no database error was shown
+        ctx.err << "There is no card record with the serial " << SerialText(serial.value()) << "." << Qt::endl;
+    return 1;
+}
+
+int NextSerialCommand(CliContext& ctx)
+{
+    const auto opts = Options(ctx, {}, 1);
+    if (!opts)
+        return 2;
+    LoadedCard card(ctx);
+    if (!card.load(opts->positional().first()))
+        return 1;
+    CardState& s = card.state();
+    const auto next = s.records->NextFreeSerial(s.serial.start, s.serial.inc);
+    if (!next)
+        return Failed(ctx, next.error());
+    ctx.out << next.value() << Qt::endl;
+    return 0;
+}
+
+} // namespace cli
