@@ -1,10 +1,19 @@
 #include "carddb/PasswordScramble.h"
 
+#include "platform/core/ProfileFile.h"
+
 namespace carddb {
 
 QString DefaultScrambleKey()
 {
     return QStringLiteral("UJZpDEiGXlDgNCFbaEPFjbDkHOoolDklZDOCjISaJiHkTjrLGlko");
+}
+
+QString ScrambleKey(const QString& designerIniPath)
+{
+    const QString key = platform::ProfileFile(designerIniPath)
+                            .readString(QStringLiteral("Password"), QStringLiteral("ScrambleKey"));
+    return key.size() == 52 ? key : DefaultScrambleKey();
 }
 
 namespace {

@@ -9,8 +9,10 @@
 // repeating), written as three decimal digits.
 namespace carddb {
 
-// The key every program reading or writing CARDPWORD must share. Installations
-// may set another one; this is the value used when none is set.
+// The key every program reading or writing CARDPWORD must share: key
+// "ScrambleKey" of section [Password] of the designer's ini file, and
+// DefaultScrambleKey() when it is not set (or not 52 letters long).
+QString ScrambleKey(const QString& designerIniPath);
 QString DefaultScrambleKey();
 
 // Characters are taken by their ANSI (Latin-1) codes; others count as '?'.

@@ -12,7 +12,7 @@ namespace cardstore {
 
 namespace {
 
-carddb::CardBuilder DefaultDesign(const QString& name)
+carddb::CardBuilder DefaultDesign(const QString& name, const QString& scrambleKey)
 {
     using carddb::CardBuilder;
     carddb::HeaderRow header;
@@ -23,7 +23,7 @@ carddb::CardBuilder DefaultDesign(const QString& name)
     header.verNum = 1;
     header.dateFormat = QStringLiteral("sdd/mm/yyyy");
     header.printerSet = QStringLiteral("Landscape");
-    header.cardPassword = carddb::PWencrypt(carddb::UnsetLockText(), carddb::DefaultScrambleKey());
+    header.cardPassword = carddb::PWencrypt(carddb::UnsetLockText(), scrambleKey);
 
     CardBuilder card(carddb::DatabaseKind::Access97);
     card.header(header).cardSize(85.6, 54.0);   // credit card, landscape
@@ -63,7 +63,7 @@ platform::Status EnsureDefaultCard(const CardRegistry& registry)
     if (!QFileInfo::exists(file)) {
         if (!QDir().mkpath(dir))
             return platform::Fail(QStringLiteral("Cannot create the directory ") + dir);
-        if (auto written = DefaultDesign(name).write(file); !written)
+        if (auto written = DefaultDesign(name, carddb::ScrambleKey(registry.home().designerIni())).write(file); !written)
             return written;
     }
 
