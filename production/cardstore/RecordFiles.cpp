@@ -40,7 +40,14 @@ int16_t ReadInt16(const char* p) { return qFromLittleEndian<int16_t>(p); }
 
 std::optional<QString> RangeDirectory(const CardRegistry& registry, const QString& cardName, long long serial)
 {
+    // Every record file path asks this, and each registry value read reads the
+    // file: one read of the section's key names first spares the eighteen
+    // value reads on a card without ranges (a missing SnStop is stop 0).
+    const QStringList keys =
+        platform::ProfileFile(registry.home().cardInfoIni()).keys(CardRegistry::CardSection(cardName));
     for (int n = 1; n <= 6; ++n) {
+        if (!keys.contains(QStringLiteral("SnStop%1").arg(n), Qt::CaseInsensitive))
+            continue;
         const SerialRange range = registry.ReadSerialRange(cardName, n);
         if (range.stop != 0 && range.stop >= serial && range.start <= serial) {
             if (range.path.isEmpty())
@@ -70,9 +77,11 @@ RecordPath RecordFilePath(const CardState& state, const CardRegistry& registry, 
     else
         dir = state.photoDirectory;
 
+    const auto locate = [&options](const QString& path) {
+        return options.findExisting ? platform::FindPathIgnoringCase(path) : platform::ToNativePath(path);
+    };
     if (slot == 1) {
-        const QString flat = platform::FindPathIgnoringCase(platform::JoinPath(
-            state.photoDirectory, QString::asprintf("%08lld", serial) + extension));
+        const QString flat = locate(platform::JoinPath(state.photoDirectory, QString::asprintf("%08lld", serial) + extension));
         if (QFileInfo(flat).isFile())
             return RecordPath{flat, false};
     }
@@ -90,7 +99,7 @@ RecordPath RecordFilePath(const CardState& state, const CardRegistry& registry, 
         parts.last() += text.mid(8);   // only the scratch record's serial is that long
 
     RecordPath result;
-    result.path = platform::FindPathIgnoringCase(platform::JoinPath(dir, parts.join(QLatin1Char('/')) + extension));
+    result.path = locate(platform::JoinPath(dir, parts.join(QLatin1Char('/')) + extension));
     if (options.createDirectories && !MakeDirectories(result.path))
         result.error = true;
     return result;

@@ -25,6 +25,9 @@ struct PathOptions {
     // Make the tree's directories (for writing). Reads and deletes leave the
     // disk alone.
     bool createDirectories = true;
+    // Look for an existing file whatever the case of its name (files copied
+    // from elsewhere); off for the files only this program writes.
+    bool findExisting = true;
 };
 
 // The file of a serial for photo slot 1 or 2 (the slot's letter; signature

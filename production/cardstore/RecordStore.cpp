@@ -62,7 +62,7 @@ namespace {
 QString JournalPath(const CardState& s, const CardEnv& env, long long serial, bool create)
 {
     return RecordFilePath(s, env.registry, 1, serial, QStringLiteral(".PND"),
-                          {.withLetter = false, .createDirectories = create})
+                          {.withLetter = false, .createDirectories = create, .findExisting = false})
         .path;
 }
 
