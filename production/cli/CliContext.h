@@ -2,6 +2,7 @@
 
 #include "cli/CliReporter.h"
 #include "cardstore/CardLoader.h"
+#include "render/encoding/ChipSettings.h"
 #include "platform/core/ProgramHome.h"
 #include "platform/core/RegionalSettings.h"
 
@@ -22,7 +23,7 @@ struct CliContext {
     cardstore::CardEnv env() const
     {
         return cardstore::CardEnv{cardstore::CardRegistry(home), reporter,
-                                  platform::ReadRegionalSettings(home.programIni()), {}};
+                                  platform::ReadRegionalSettings(home.programIni()), render::ReadChipSettings};
     }
 
     // Prints the command's usage line; the bad-usage status 2.
