@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgraphicsmagick++1-dev graphicsmagick
   fonts-liberation
+  libzint-dev zbar-tools
+  libsane-dev libsane1 sane-utils
 )
 
 missing=()

@@ -18,14 +18,25 @@ struct BarcodeSymbol {
     bool checkDigit = false;  // the object asks for a check digit
     QChar start = QLatin1Char('A');   // Codabar start and stop characters
     QChar stop = QLatin1Char('C');
-    QRgb colour = qRgb(0, 0, 0);       // bar colour
-    int reduction = 0;        // bar width reduction, percent
-    bool bearers = false;
-    bool temporaryCard = false;   // white bars while a temporary card is printed
+    QRgb colour = qRgb(0, 0, 0);       // bar colour; alpha is ignored
+    // Bar width reduction, percent of the module width (0 to 90; values
+    // outside are taken as the nearer bound): every vertical bar, narrow or
+    // wide, loses the same width, keeping its centre, so the distances from
+    // bar edge to bar edge that readers measure stay true.
+    int reduction = 0;
+    bool bearers = false;     // horizontal bearer bars above and below the bars
+    // A temporary card is printed: the symbol gets an opaque white
+    // background over the whole target, so the temporary-card text drawn
+    // under the objects cannot run through the bars and quiet zones.
+    bool temporaryCard = false;
 };
 
-// Draws the symbol into target (painter coordinates, y pointing down). Data
-// the symbology cannot hold is refused with a message and nothing drawn.
+// Draws the symbol into target (painter coordinates, y pointing down):
+// quiet zones inside the rectangle, bars stretched to its height and the
+// modules to its width (postal codes keep their proportions and are centred).
+// No human-readable text is drawn. Data the symbology cannot hold, or a
+// symbology that cannot be drawn, is refused with the operator's message and
+// nothing is drawn.
 platform::Status DrawBarcode(QPainter& painter, const QRectF& target, const BarcodeSymbol& symbol);
 
 } // namespace render

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "cardstore/CardObject.h"
+#include "cardstore/CardState.h"
+#include "platform/core/RegionalSettings.h"
+#include "render/barcodes/BarcodeSettings.h"
+
+#include <QString>
+
+namespace render {
+
+// The text a barcode object encodes for the record in hand (the card state's
+// current serial and field value table):
+//  - no field, no barcode data: the serial, "%08lu", or "%d%08lu" behind
+//    BarcodePrefix when that is not -1;
+//  - a field linked to an expiry date, no barcode data: the field's date
+//    moved on by the object's increment when any part of it is above 0
+//    (AddToDate with the regional country code), else the value as it is;
+//  - barcode data: MultiLinkData of it;
+//  - otherwise the field's value, zero-padded to BarcodeNumDigits when that
+//    is above 0 and the value is all digits (an empty value included).
+QString BarcodeData(const cardstore::CardState& state, const cardstore::CardObject& barcode,
+                    const BarcodeSettings& settings, const platform::RegionalSettings& regional);
+
+// Composes a multi-link list "B:" + three entries "<kind><number>" separated
+// by commas: u = value of the user data field with that FIELDINDEX, l = text
+// of the first label with that FIELDINDEX, s or S = the current serial with
+// at least that many digits, any other kind nothing. Entries that cannot be
+// read count as empty. A list shorter than 10 characters, or a card without
+// objects, gives "".
+QString MultiLinkData(const cardstore::CardState& state, const QString& list);
+
+} // namespace render
