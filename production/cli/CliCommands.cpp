@@ -5,6 +5,7 @@
 #include "cli/CliReporter.h"
 #include "cli/LoadedCard.h"
 #include "cli/RecordCommands.h"
+#include "cli/ValidateCommand.h"
 #include "cardstore/CardLoader.h"
 #include "cardstore/DefaultCard.h"
 #include "platform/core/ProgramHome.h"
@@ -138,6 +139,7 @@ const std::vector<Command>& Commands()
         {QStringLiteral("records"), QStringLiteral("records NAME [--in CAPTION --for TEXT] [--json]"), RecordsCommand},
         {QStringLiteral("delete"), QStringLiteral("delete NAME SERIAL"), DeleteCommand},
         {QStringLiteral("next-serial"), QStringLiteral("next-serial NAME"), NextSerialCommand},
+        {QStringLiteral("validate"), QStringLiteral("validate NAME --serial N"), ValidateCommand},
     };
     return commands;
 }

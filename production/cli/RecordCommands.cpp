@@ -1,6 +1,6 @@
 #include "cli/RecordCommands.h"
 
-#include "cli/CliOptions.h"
+#include "cli/CommandSupport.h"
 #include "cli/LoadedCard.h"
 #include "cardstore/DatabaseContents.h"
 #include "cardstore/RecordFiles.h"
@@ -25,19 +25,6 @@ using cardstore::CardState;
 constexpr int ListLimit = 5000;
 
 QString SerialText(long long serial) { return QString::asprintf("%08lld", serial); }
-
-// A serial typed on the command line: decimal digits only, 1 to MaxSerial.
-platform::Result<long long> ParseSerial(const QString& text)
-{
-    bool ok = false;
-    const long long serial = text.toLongLong(&ok);
-    const bool digitsOnly = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() >= '0' && c.unicode() <= '9';
-    });
-    if (!ok || !digitsOnly || serial < 1 || serial > cardstore::MaxSerial)
-        return platform::Fail(QStringLiteral("\"%1\" is not a serial number from 1 to %2.").arg(text).arg(cardstore::MaxSerial));
-    return serial;
-}
 
 // The entry slot captioned caption: an exact match first, then one without
 // regard to case.
@@ -87,26 +74,6 @@ QString Escaped(const QString& value)
 }
 
 // Parses the arguments; nullopt after printing the usage line.
-std::optional<CliOptions> Options(const CliContext& ctx, const OptionSpec& spec, qsizetype positionalCount)
-{
-    auto parsed = CliOptions::Parse(ctx.args, spec);
-    if (!parsed) {
-        ctx.err << parsed.error() << Qt::endl;
-        ctx.usageError();
-        return std::nullopt;
-    }
-    if (parsed.value().positional().size() != positionalCount) {
-        ctx.usageError();
-        return std::nullopt;
-    }
-    return std::move(parsed).value();
-}
-
-int Failed(const CliContext& ctx, const QString& message)
-{
-    ctx.err << message << Qt::endl;
-    return 1;
-}
 
 // Loads a picture file into photo slot 1 or 2 of the card in hand.
 platform::Status LoadPhoto(CardState& s, int slot, const QString& file)

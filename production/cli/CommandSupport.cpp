@@ -1,0 +1,42 @@
+#include "cli/CommandSupport.h"
+
+#include "cardstore/DatabaseContents.h"
+
+#include <algorithm>
+
+namespace cli {
+
+std::optional<CliOptions> Options(const CliContext& ctx, const OptionSpec& spec, qsizetype positionalCount)
+{
+    auto parsed = CliOptions::Parse(ctx.args, spec);
+    if (!parsed) {
+        ctx.err << parsed.error() << Qt::endl;
+        ctx.usageError();
+        return std::nullopt;
+    }
+    if (parsed.value().positional().size() != positionalCount) {
+        ctx.usageError();
+        return std::nullopt;
+    }
+    return std::move(parsed).value();
+}
+
+int Failed(const CliContext& ctx, const QString& message)
+{
+    ctx.err << message << Qt::endl;
+    return 1;
+}
+
+platform::Result<long long> ParseSerial(const QString& text)
+{
+    bool ok = false;
+    const long long serial = text.toLongLong(&ok);
+    const bool digitsOnly = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= '0' && c.unicode() <= '9';
+    });
+    if (!ok || !digitsOnly || serial < 1 || serial > cardstore::MaxSerial)
+        return platform::Fail(QStringLiteral("\"%1\" is not a serial number from 1 to %2.").arg(text).arg(cardstore::MaxSerial));
+    return serial;
+}
+
+} // namespace cli

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "cli/CliContext.h"
+#include "cli/CliOptions.h"
+#include "platform/core/Result.h"
+
+#include <optional>
+
+// What the commands share to read their command lines and report failures.
+namespace cli {
+
+// The command's options and exactly positionalCount positional arguments;
+// nullopt after printing the usage (the caller exits 2).
+std::optional<CliOptions> Options(const CliContext& ctx, const OptionSpec& spec, qsizetype positionalCount);
+
+// Prints message on standard error; the failure status 1.
+int Failed(const CliContext& ctx, const QString& message);
+
+// A serial typed on the command line: decimal digits only, 1 to 99999999.
+platform::Result<long long> ParseSerial(const QString& text);
+
+} // namespace cli
