@@ -12,6 +12,7 @@ packages=(
   fonts-liberation
   libzint-dev zbar-tools
   libsane-dev libsane1 sane-utils
+  fontconfig poppler-utils
 )
 
 missing=()

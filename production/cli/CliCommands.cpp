@@ -5,6 +5,7 @@
 #include "cli/CliReporter.h"
 #include "cli/LoadedCard.h"
 #include "cli/RecordCommands.h"
+#include "cli/RenderCommands.h"
 #include "cli/ValidateCommand.h"
 #include "cardstore/CardLoader.h"
 #include "cardstore/DefaultCard.h"
@@ -140,6 +141,8 @@ const std::vector<Command>& Commands()
         {QStringLiteral("delete"), QStringLiteral("delete NAME SERIAL"), DeleteCommand},
         {QStringLiteral("next-serial"), QStringLiteral("next-serial NAME"), NextSerialCommand},
         {QStringLiteral("validate"), QStringLiteral("validate NAME --serial N"), ValidateCommand},
+        {QStringLiteral("render"),
+         QStringLiteral("render NAME --serial N --out FILE.png [--dpi 300] [--sides front|back|both]"), RenderCommand},
     };
     return commands;
 }
