@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 
+#include "cli/CaptureCommands.h"
 #include "cli/CliContext.h"
 #include "cli/CliOptions.h"
 #include "cli/CliReporter.h"
@@ -133,7 +134,7 @@ const std::vector<Command>& Commands()
         {QStringLiteral("cards"), QStringLiteral("cards"), Cards},
         {QStringLiteral("card"), QStringLiteral("card NAME [--json]"), Card},
         {QStringLiteral("save"),
-         QStringLiteral("save NAME [--serial N] [--set CAPTION=VALUE]... [--photo FILE] [--photo2 FILE] [--status N] "
+         QStringLiteral("save NAME [--serial N] [--set CAPTION=VALUE]... [--photo FILE | --scan DEVICE] [--photo2 FILE] [--status N] "
                         "[--overwrite]"),
          SaveCommand},
         {QStringLiteral("show"), QStringLiteral("show NAME SERIAL [--json]"), ShowCommand},
@@ -141,6 +142,7 @@ const std::vector<Command>& Commands()
         {QStringLiteral("delete"), QStringLiteral("delete NAME SERIAL"), DeleteCommand},
         {QStringLiteral("next-serial"), QStringLiteral("next-serial NAME"), NextSerialCommand},
         {QStringLiteral("validate"), QStringLiteral("validate NAME --serial N"), ValidateCommand},
+        {QStringLiteral("scanners"), QStringLiteral("scanners"), ScannersCommand},
         {QStringLiteral("render"),
          QStringLiteral("render NAME --serial N --out FILE.png [--dpi 300] [--sides front|back|both]"), RenderCommand},
     };

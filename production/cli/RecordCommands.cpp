@@ -1,5 +1,6 @@
 #include "cli/RecordCommands.h"
 
+#include "cli/CaptureCommands.h"
 #include "cli/CommandSupport.h"
 #include "cli/LoadedCard.h"
 #include "cardstore/DatabaseContents.h"
@@ -73,8 +74,6 @@ QString Escaped(const QString& value)
     return out;
 }
 
-// Parses the arguments; nullopt after printing the usage line.
-
 // Loads a picture file into photo slot 1 or 2 of the card in hand.
 platform::Status LoadPhoto(CardState& s, int slot, const QString& file)
 {
@@ -108,7 +107,7 @@ int SaveCommand(CliContext& ctx)
     const auto opts = Options(ctx,
                               {.flags = {QStringLiteral("--overwrite")},
                                .valued = {QStringLiteral("--serial"), QStringLiteral("--set"), QStringLiteral("--photo"),
-                                          QStringLiteral("--photo2"), QStringLiteral("--status")}},
+                                          QStringLiteral("--photo2"), QStringLiteral("--status"), QStringLiteral("--scan")}},
                               1);
     if (!opts)
         return 2;
@@ -127,6 +126,11 @@ int SaveCommand(CliContext& ctx)
         if (!parsed)
             return Failed(ctx, parsed.error());
         serial = parsed.value();
+    }
+    const std::optional<QString> scan = opts->value(QStringLiteral("--scan"));
+    if (scan && opts->value(QStringLiteral("--photo"))) {
+        ctx.err << "--photo and --scan both give photo A" << Qt::endl;
+        return ctx.usageError();
     }
     std::optional<int> status;
     if (const auto text = opts->value(QStringLiteral("--status"))) {
@@ -151,6 +155,10 @@ int SaveCommand(CliContext& ctx)
         if (!slot)
             return Failed(ctx, NoSuchField(s, caption));
         s.fields.values[*slot] = value;
+    }
+    if (scan) {
+        if (auto scanned = ScanIntoSlot(s, env, *scan); !scanned)
+            return Failed(ctx, scanned.error());
     }
     const std::pair<int, const char*> photoOptions[] = {{1, "--photo"}, {2, "--photo2"}};
     for (const auto& [slot, option] : photoOptions) {
