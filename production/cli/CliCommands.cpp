@@ -5,6 +5,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliReporter.h"
 #include "cli/LoadedCard.h"
+#include "cli/PrintCommands.h"
 #include "cli/RecordCommands.h"
 #include "cli/RenderCommands.h"
 #include "cli/ValidateCommand.h"
@@ -143,6 +144,12 @@ const std::vector<Command>& Commands()
         {QStringLiteral("next-serial"), QStringLiteral("next-serial NAME"), NextSerialCommand},
         {QStringLiteral("validate"), QStringLiteral("validate NAME --serial N"), ValidateCommand},
         {QStringLiteral("scanners"), QStringLiteral("scanners"), ScannersCommand},
+        {QStringLiteral("print"),
+         QStringLiteral("print NAME (--serials A-B | --serial N ...) (--pdf FILE | --printer QUEUE) "
+                        "[--layout \"l,t,hg,vg,w,h,rows,cols\" | --paper KEY] [--mode 0|1|3] [--start-position P] "
+                        "[--sides front|back|both]   (--pdf: one file per print document: FILE, then FILE with "
+                        "-2, -3 ... before the extension)"),
+         PrintCommand},
         {QStringLiteral("render"),
          QStringLiteral("render NAME --serial N --out FILE.png [--dpi 300] [--sides front|back|both]"), RenderCommand},
     };

@@ -1,0 +1,128 @@
+#include "printing/BatchPrinting.h"
+
+#include "cardstore/RecordStore.h"
+#include "platform/core/Reporter.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace printing {
+
+namespace {
+
+// Records listed per query while walking a serial range.
+constexpr int RangeChunk = 500;
+
+enum class StatusReset { Keep, ReadyToNothing };
+
+// The record's print status 0, written back with the rest of the row as it is.
+platform::Status ResetPrintStatus(cardstore::CardState& card, long long serial)
+{
+    auto row = card.records->FindRecord(serial);
+    if (!row)
+        return platform::Fail(row.error());
+    if (!row.value())
+        return platform::Fail(QStringLiteral("Problem reading this cards details."));
+    cardstore::RecordRow updated = *row.value();
+    updated.flags = 0;
+    return card.records->WriteRecord(updated);
+}
+
+void Report(const CardJob& job, const QString& text)
+{
+    job.env.reporter.show(platform::Message{platform::ProgramCaption(), text, platform::Message::Icon::None});
+}
+
+// Loads and prints one record; false ends the run.
+bool PrintRecord(PrintState& state, const CardJob& job, long long serial, StatusReset reset, BatchOutcome& outcome)
+{
+    cardstore::CardState& card = job.card;
+    if (job.progress)
+        job.progress->show(BatchCardText(serial));
+    card.currentSerial = serial;
+    if (cardstore::LoadRecordBySerial(card, job.env, serial) != 0) {
+        Report(job, ReadProblemText());
+        outcome.unreadable.push_back(serial);
+        if (job.progress)
+            job.progress->close();
+        return true;
+    }
+    if (reset == StatusReset::ReadyToNothing && (card.printStatus == 1 || card.printStatus == 2)) {
+        if (auto written = ResetPrintStatus(card, serial); written) {
+            card.printStatus = 0;
+        } else {
+            Report(job, written.error());
+            outcome.statusNotReset.push_back(serial);
+        }
+    }
+    const platform::Status printed = PrintOnPrinter(state, job);
+    if (job.progress)
+        job.progress->close();
+    if (!printed) {
+        outcome.stopped = printed.error();
+        return false;
+    }
+    if (!state.printer) {
+        outcome.stopped = QStringLiteral("No printer has been chosen.");
+        return false;
+    }
+    ++outcome.printed;
+    return true;
+}
+
+// Runs print with batch printing set, then flushes the document.
+template <class Run>
+BatchOutcome RunBatch(PrintState& state, Run run)
+{
+    BatchOutcome outcome;
+    const bool wasBatch = std::exchange(state.batchPrinting, true);
+    run(outcome);
+    if (auto flushed = FlushPrintDocument(state); !flushed && outcome.stopped.isEmpty())
+        outcome.stopped = flushed.error();
+    state.batchPrinting = wasBatch;
+    return outcome;
+}
+
+} // namespace
+
+QString ReadProblemText() { return QStringLiteral("Problem attempting to read this card."); }
+
+BatchOutcome PrintSerialRange(PrintState& state, const CardJob& job, long long from, long long to)
+{
+    return RunBatch(state, [&](BatchOutcome& outcome) {
+        if (!job.card.records) {
+            outcome.stopped = QStringLiteral("The card \"%1\" has no records open.").arg(job.card.cardName);
+            return;
+        }
+        long long next = std::max(from, 1LL);
+        while (next <= to) {
+            auto rows = job.card.records->AllRecords(next, RangeChunk);
+            if (!rows) {
+                outcome.stopped = rows.error();
+                return;
+            }
+            // The serials first: loading a record refills the card's state.
+            std::vector<long long> serials;
+            for (const cardstore::RecordRow& row : rows.value())
+                if (row.serial <= to)
+                    serials.push_back(row.serial);
+            for (const long long serial : serials)
+                if (!PrintRecord(state, job, serial, StatusReset::ReadyToNothing, outcome))
+                    return;
+            if (static_cast<int>(rows.value().size()) < RangeChunk || serials.size() < rows.value().size())
+                return;
+            next = rows.value().back().serial + 1;
+        }
+    });
+}
+
+BatchOutcome PrintSerialList(PrintState& state, const CardJob& job, const std::vector<long long>& serials)
+{
+    return RunBatch(state, [&](BatchOutcome& outcome) {
+        for (const long long serial : serials)
+            if (!PrintRecord(state, job, serial, StatusReset::Keep, outcome))
+                return;
+    });
+}
+
+} // namespace printing

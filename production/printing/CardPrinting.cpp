@@ -1,0 +1,211 @@
+#include "printing/CardPrinting.h"
+
+#include "carddb/Schema.h"
+#include "printing/PageSetup.h"
+#include "render/drawing/DrawCard.h"
+
+#include <algorithm>
+
+namespace printing {
+
+namespace {
+
+// The card size a design without CARDSIZE is printed at: a credit card.
+constexpr double DefaultCardWidthMm = 85.6;
+constexpr double DefaultCardHeightMm = 54.0;
+
+bool DrawsBack(PrintSides sides, const cardstore::CardRegistry& registry)
+{
+    switch (sides) {
+    case PrintSides::Back:
+    case PrintSides::Both:
+        return true;
+    case PrintSides::Front:
+        return false;
+    case PrintSides::ByPrintSide:
+        break;
+    }
+    return (ReadPrintSide(registry) & 2) != 0;
+}
+
+bool HasBackObjects(const cardstore::CardState& card)
+{
+    return std::any_of(card.objects.begin(), card.objects.end(), [](const cardstore::CardObject& o) {
+        return o.visible && !o.frontSide && o.kind != carddb::FieldType::Ignored;
+    });
+}
+
+QSize DesignSize(const cardstore::CardState& card)
+{
+    const bool sized = card.cardSize && card.cardSize->width > 0 && card.cardSize->height > 0;
+    return QSize(carddb::MmToThou(sized ? card.cardSize->width : DefaultCardWidthMm),
+                 carddb::MmToThou(sized ? card.cardSize->height : DefaultCardHeightMm));
+}
+
+int StartingPosition(const PrintState& state)
+{
+    return std::clamp(state.startPosition, 1, std::max(state.cardsPerPage(), 1));
+}
+
+bool DualStationPage(const PrintState& state)
+{
+    return state.dualStation && state.databaseScreen && state.cardsPerPage() == 1;
+}
+
+platform::Status Draw(QPainter& painter, const PrintState& state, const CardJob& job)
+{
+    const render::DrawContext context{
+        .state = job.card,
+        .registry = job.env.registry,
+        .placement = state.placement,
+        .regional = job.env.regional,
+        .tempCard = job.flags.tempCard,
+        .tempText = job.flags.tempText,
+        .barcodeBearers = job.flags.barcodeBearers,
+    };
+    switch (job.sides) {
+    case PrintSides::ByPrintSide:
+        return render::DrawCard(painter, context, {.sides = render::CardSides::ByPrintSide});
+    case PrintSides::Front:
+        return render::DrawCard(painter, context, {.sides = render::CardSides::Front});
+    case PrintSides::Back:
+        return render::DrawCard(painter, context, {.sides = render::CardSides::Back});
+    case PrintSides::Both:
+        if (auto front = render::DrawCard(painter, context, {.sides = render::CardSides::Front}); !front)
+            return front;
+        return render::DrawCard(painter, context, {.sides = render::CardSides::Back});
+    }
+    return {};
+}
+
+} // namespace
+
+QString DocumentName(long long serial) { return QString::asprintf("Card #: %lld", serial); }
+
+bool SelectPrinter(PrintState& state, PrinterSelector& selector)
+{
+    std::unique_ptr<PrintDevice> chosen = selector.choosePrinter();
+    if (!chosen)
+        return false;
+    // The old printer's document is finished before the printer goes.
+    (void)EndPrintDocument(state);
+    if (state.printer && state.printer->documentOpen())
+        (void)state.printer->endDocument();
+    state.printer = std::move(chosen);
+    state.documentNeeded = true;
+    state.pageOpen = false;
+    return true;
+}
+
+bool EnsurePrinter(PrintState& state, PrinterSelector* selector)
+{
+    if (state.printer)
+        return true;
+    return selector && SelectPrinter(state, *selector);
+}
+
+platform::Status BeginCardPage(PrintState& state, const CardJob& job)
+{
+    if (state.documentNeeded || !state.printer || !state.printer->documentOpen()) {
+        if (!state.printer)
+            return platform::Fail(QStringLiteral("No printer has been chosen."));
+        PageRequest request{
+            .placement = state.placement,
+            .designSize = DesignSize(job.card),
+            .backBeside = DrawsBack(job.sides, job.env.registry) && HasBackObjects(job.card),
+            .sheet = state.printer->defaultSheet(),
+        };
+        const DocumentSetup setup{DocumentName(job.card.currentSerial), PageFor(request)};
+        if (auto begun = state.printer->beginDocument(setup); !begun) {
+            state.documentNeeded = true;
+            state.pageOpen = false;
+            return begun;
+        }
+        state.documentNeeded = false;
+        state.printer->beginPage();
+        const QPoint offset = state.printer->printingOffset();
+        state.placement.printingOffsetX = offset.x();
+        state.placement.printingOffsetY = offset.y();
+    } else if (DualStationPage(state)) {
+        state.printer->beginPage();
+    }
+    state.placement.cardPosition = StartingPosition(state);
+    state.pageOpen = true;
+    return {};
+}
+
+platform::Status EndCardPage(PrintState& state)
+{
+    ++state.placement.cardPosition;
+    if (DualStationPage(state)) {
+        state.pageOpen = true;
+        if (state.printer)
+            state.printer->endPage();
+        // Every page holds the one card at the first position.
+        state.placement.cardPosition = 1;
+        return {};
+    }
+    const int mode = state.placement.printMode;
+    if (state.placement.cardPosition <= state.cardsPerPage() && mode != render::PrintMode::OneCardPerPage
+        && mode != render::PrintMode::DoubleSided)
+        return {};
+    return EndPrintDocument(state);
+}
+
+platform::Status EndPrintDocument(PrintState& state)
+{
+    const bool documentOpen = state.printer && state.printer->documentOpen();
+    if (!state.pageOpen && !documentOpen)
+        return {};
+    platform::Status ended;
+    if (documentOpen) {
+        state.printer->endPage();
+        ended = state.printer->endDocument();
+    }
+    state.placement.cardPosition = -1;
+    state.placement.printingOffsetX = 0;
+    state.placement.printingOffsetY = 0;
+    state.documentNeeded = true;
+    state.pageOpen = false;
+    return ended;
+}
+
+platform::Status FlushPrintDocument(PrintState& state)
+{
+    platform::Status ended = EndPrintDocument(state);
+    state.startPosition = 1;
+    return ended;
+}
+
+platform::Status PrintOnPrinter(PrintState& state, const CardJob& job)
+{
+    NoProgress silent;
+    PrintProgress& progress = job.progress ? *job.progress : silent;
+    job.card.lastResult = 0;
+    if (!EnsurePrinter(state, job.selector))
+        return {};
+    state.dualStation = ReadDualStation(job.env.registry);
+    if (auto begun = BeginCardPage(state, job); !begun) {
+        job.card.lastResult = 1;
+        return begun;
+    }
+    if (!state.batchPrinting)
+        progress.show(state.placement.printMode != render::PrintMode::FillSheet
+                          ? PrintingCardText()
+                          : QueuingCardText(state.placement.cardPosition, state.cardsPerPage()));
+
+    state.rememberedPhotoSlot = job.card.currentPhotoSlot;
+    platform::Status result = Draw(state.printer->painter(), state, job);
+    platform::Status ended = EndCardPage(state);
+    job.card.currentPhotoSlot = state.rememberedPhotoSlot;
+    state.startPosition = state.placement.cardPosition;
+
+    if (!state.batchPrinting)
+        progress.close();
+    if (result && !ended)
+        result = ended;
+    job.card.lastResult = result ? 0 : 1;
+    return result;
+}
+
+} // namespace printing

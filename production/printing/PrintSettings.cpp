@@ -1,0 +1,70 @@
+#include "printing/PrintSettings.h"
+
+#include "carddb/Schema.h"
+#include "cardstore/CardRegistry.h"
+#include "platform/core/ProfileFile.h"
+#include "printing/LayoutSettings.h"
+#include "render/barcodes/BarcodeSettings.h"
+
+#include <QRegularExpression>
+
+namespace printing {
+
+namespace {
+
+const QString Print = QStringLiteral("Print");
+
+platform::ProfileFile ProgramIni(const cardstore::CardRegistry& registry)
+{
+    return platform::ProfileFile(registry.home().programIni());
+}
+
+} // namespace
+
+int ReadPrintMode(const cardstore::CardRegistry& registry)
+{
+    return ProgramIni(registry).readInt(Print, QStringLiteral("PrintMode"), render::PrintMode::FillSheet);
+}
+
+int ReadPrintSide(const cardstore::CardRegistry& registry)
+{
+    return ProgramIni(registry).readInt(Print, QStringLiteral("PrintSide"), 3);
+}
+
+QPoint ReadPrinterOffsets(const cardstore::CardRegistry& registry)
+{
+    const QString text = ProgramIni(registry).readString(Print, QStringLiteral("PrinterSettings"), QStringLiteral("0,0,0,0"));
+    static const QRegularExpression leading(QStringLiteral("^\\s*([-+]?\\d+),\\s*([-+]?\\d+)"));
+    const QRegularExpressionMatch m = leading.match(text);
+    if (!m.hasMatch())
+        return QPoint();
+    return QPoint(carddb::MmToThou(m.captured(1).toDouble()), carddb::MmToThou(m.captured(2).toDouble()));
+}
+
+bool ReadDualStation(const cardstore::CardRegistry& registry)
+{
+    return ProgramIni(registry).readInt(Print, QStringLiteral("DualStation"), 0) != 0;
+}
+
+DrawFlags ReadDrawFlags(const cardstore::CardRegistry& registry)
+{
+    const platform::ProfileFile ini = ProgramIni(registry);
+    return DrawFlags{
+        .tempCard = ini.readInt(Print, QStringLiteral("TempCard"), 0) == 1,
+        .tempText = ini.readInt(Print, QStringLiteral("TempText"), 0) == 1,
+        .barcodeBearers = render::ReadBarcodeBearers(ini.path()),
+    };
+}
+
+PrintState StartPrintState(const cardstore::CardRegistry& registry)
+{
+    PrintState state;
+    state.placement.layout = LayoutInThousandths(ReadCurrentLayout(registry));
+    const QPoint offsets = ReadPrinterOffsets(registry);
+    state.placement.printerOffsetX = offsets.x();
+    state.placement.printerOffsetY = offsets.y();
+    state.placement.printMode = ReadPrintMode(registry);
+    return state;
+}
+
+} // namespace printing

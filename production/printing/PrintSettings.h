@@ -1,0 +1,38 @@
+#pragma once
+
+#include "printing/PrintState.h"
+
+#include <QPoint>
+
+namespace cardstore {
+class CardRegistry;
+}
+
+// The keys of section Print of the program ini that printing reads.
+namespace printing {
+
+// PrintMode: 0 fill the sheet, 1 one card per page, 3 double-sided; 0 when
+// missing.
+int ReadPrintMode(const cardstore::CardRegistry& registry);
+// PrintSide: bit value 1 front, 2 back; 3 when missing.
+int ReadPrintSide(const cardstore::CardRegistry& registry);
+// The first two numbers of PrinterSettings ("%d,%d,%d,%d", millimetres) in
+// thousandths of an inch; (0, 0) when the text does not begin with them.
+QPoint ReadPrinterOffsets(const cardstore::CardRegistry& registry);
+// DualStation set (non-zero).
+bool ReadDualStation(const cardstore::CardRegistry& registry);
+
+// TempCard and TempText, each 1 to be set, and BarcodeBearers.
+struct DrawFlags {
+    bool tempCard = false;
+    bool tempText = false;
+    bool barcodeBearers = false;
+};
+DrawFlags ReadDrawFlags(const cardstore::CardRegistry& registry);
+
+// The print state at start-up: no printer, the layout in force (CurrentLayout,
+// in thousandths), the printer offsets, the print mode, card position -1,
+// start position 1.
+PrintState StartPrintState(const cardstore::CardRegistry& registry);
+
+} // namespace printing

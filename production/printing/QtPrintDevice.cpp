@@ -1,0 +1,166 @@
+#include "printing/QtPrintDevice.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace printing {
+
+namespace {
+
+// Logical units per inch of the layout: thousandths of an inch.
+constexpr double ThouPerInch = 1000.0;
+// Device units per inch of a PDF page, as a high-resolution printer has.
+constexpr int PdfResolution = 1200;
+
+} // namespace
+
+platform::Result<std::unique_ptr<QtPrintDevice>> QtPrintDevice::Open(const PrinterChoice& choice)
+{
+    if (choice.target.isEmpty())
+        return platform::Fail(choice.kind == PrinterChoice::Kind::Queue ? QStringLiteral("No printer queue was named.")
+                                                                        : QStringLiteral("No PDF file was named."));
+    QPageSize sheet(QPageSize::A4);
+    if (choice.kind == PrinterChoice::Kind::Queue) {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(choice.target);
+        if (info.isNull())
+            return platform::Fail(QStringLiteral("There is no printer queue named \"%1\".").arg(choice.target));
+        if (info.defaultPageSize().isValid())
+            sheet = info.defaultPageSize();
+    }
+    return std::make_unique<QtPrintDevice>(Key{}, choice, sheet);
+}
+
+QtPrintDevice::QtPrintDevice(Key, PrinterChoice choice, QPageSize defaultSheet)
+    : m_choice(std::move(choice))
+    , m_defaultSheet(std::move(defaultSheet))
+{
+}
+
+QtPrintDevice::~QtPrintDevice()
+{
+    if (documentOpen())
+        (void)endDocument();
+}
+
+QString QtPrintDevice::PdfDocumentPath(const QString& firstPath, int documentNumber)
+{
+    if (documentNumber <= 1)
+        return firstPath;
+    const QFileInfo info(firstPath);
+    const QString suffix = info.suffix();
+    const QString number = QStringLiteral("-%1").arg(documentNumber);
+    if (suffix.isEmpty() || info.fileName() == QLatin1Char('.') + suffix)
+        return firstPath + number;
+    return firstPath.left(firstPath.size() - suffix.size() - 1) + number + QLatin1Char('.') + suffix;
+}
+
+QString QtPrintDevice::description() const
+{
+    return m_choice.kind == PrinterChoice::Kind::Queue ? QStringLiteral("printer queue \"%1\"").arg(m_choice.target)
+                                                       : QStringLiteral("PDF file %1").arg(m_choice.target);
+}
+
+platform::Status QtPrintDevice::beginDocument(const DocumentSetup& setup)
+{
+    if (documentOpen())
+        return platform::Fail(QStringLiteral("A print document is already open on the %1.").arg(description()));
+    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<QPdfWriter> pdf;
+    QPagedPaintDevice* device = nullptr;
+    if (m_choice.kind == PrinterChoice::Kind::Queue) {
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setPrinterName(m_choice.target);
+        if (!printer->isValid() || printer->printerName() != m_choice.target)
+            return platform::Fail(QStringLiteral("The %1 cannot be used.").arg(description()));
+        printer->setColorMode(QPrinter::Color);
+        printer->setDocName(setup.name);
+        printer->setCreator(QStringLiteral("Velkarion"));
+        printer->setFullPage(false);
+        device = printer.get();
+    } else {
+        // A writer of its own: a printer object would ask the print system
+        // for its printers first.
+        m_finalPath = PdfDocumentPath(m_choice.target, m_documents + 1);
+        m_partPath = m_finalPath + QStringLiteral(".part");
+        pdf = std::make_unique<QPdfWriter>(m_partPath);
+        pdf->setTitle(setup.name);
+        pdf->setCreator(QStringLiteral("Velkarion"));
+        pdf->setResolution(PdfResolution);
+        device = pdf.get();
+    }
+    // The page as asked when the printer takes it (a printer that cannot
+    // keeps its own paper); the margins are what the device cannot print on.
+    device->setPageLayout(QPageLayout(setup.pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    device->setPageMargins(device->pageLayout().minimumMargins(), device->pageLayout().units());
+
+    if (!m_painter.begin(device)) {
+        if (!m_partPath.isEmpty())
+            QFile::remove(m_partPath);
+        m_partPath.clear();
+        return platform::Fail(QStringLiteral("The print document \"%1\" cannot be started on the %2.")
+                                  .arg(setup.name, m_choice.kind == PrinterChoice::Kind::Queue
+                                                       ? description()
+                                                       : QStringLiteral("PDF file %1").arg(m_finalPath)));
+    }
+    m_printer = std::move(printer);
+    m_pdf = std::move(pdf);
+    m_device = device;
+    ++m_documents;
+    m_pageEnded = false;
+    const QPageLayout layout = m_device->pageLayout();
+    const int resolution = m_printer ? m_printer->resolution() : m_pdf->resolution();
+    const QRect full = layout.fullRectPixels(resolution);
+    const QRect paint = layout.paintRectPixels(resolution);
+    m_printingOffset = QPoint(static_cast<int>((paint.left() - full.left()) * ThouPerInch / resolution),
+                              static_cast<int>((paint.top() - full.top()) * ThouPerInch / resolution));
+    return {};
+}
+
+void QtPrintDevice::beginPage()
+{
+    if (!documentOpen() || !m_pageEnded)
+        return;
+    m_device->newPage();
+    m_pageEnded = false;
+}
+
+platform::Status QtPrintDevice::endDocument()
+{
+    if (!documentOpen())
+        return {};
+    const bool ended = m_painter.end();
+    m_device = nullptr;
+    m_printer.reset();
+    m_pdf.reset();
+    m_printingOffset = QPoint();
+    m_pageEnded = false;
+    if (m_choice.kind == PrinterChoice::Kind::Queue) {
+        if (!ended)
+            return platform::Fail(QStringLiteral("The print job could not be handed to the %1.").arg(description()));
+        return {};
+    }
+    const QString part = std::exchange(m_partPath, QString());
+    if (!ended) {
+        QFile::remove(part);
+        return platform::Fail(QStringLiteral("The PDF file %1 could not be written.").arg(m_finalPath));
+    }
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(m_finalPath).toStdString(), error);
+    if (error) {
+        QFile::remove(part);
+        return platform::Fail(QStringLiteral("The PDF file %1 could not be written: %2")
+                                  .arg(m_finalPath, QString::fromStdString(error.message())));
+    }
+    m_written << m_finalPath;
+    return {};
+}
+
+} // namespace printing

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "printing/PrintDevice.h"
+
+#include <QPainter>
+#include <QStringList>
+
+#include <memory>
+
+class QPagedPaintDevice;
+class QPdfWriter;
+class QPrinter;
+
+namespace printing {
+
+// A printer as the command line names it: a CUPS queue, or PDF files.
+struct PrinterChoice {
+    enum class Kind { Queue, PdfFile };
+    Kind kind = Kind::PdfFile;
+    QString target;   // the queue name, or the first PDF file's path
+};
+
+// A print device over QPrinter for a CUPS queue (one job per document), over
+// QPdfWriter for PDF files (one file per document: the first is the chosen
+// path, the following have "-2", "-3" … before the extension). Each PDF file
+// is written under a temporary name and takes its name when the document
+// ends.
+class QtPrintDevice final : public PrintDevice {
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    // Made by Open only.
+    QtPrintDevice(Key, PrinterChoice choice, QPageSize defaultSheet);
+
+    // Fails when there is no queue of that name (or no name/path at all).
+    static platform::Result<std::unique_ptr<QtPrintDevice>> Open(const PrinterChoice& choice);
+    ~QtPrintDevice() override;   // ends an open document
+
+    // The path of the documentNumber-th PDF file (from 1) for the chosen path.
+    static QString PdfDocumentPath(const QString& firstPath, int documentNumber);
+
+    const PrinterChoice& choice() const { return m_choice; }
+    // The PDF files written so far, in order; empty for a queue.
+    const QStringList& writtenFiles() const { return m_written; }
+
+    QPageSize defaultSheet() const override { return m_defaultSheet; }
+    platform::Status beginDocument(const DocumentSetup& setup) override;
+    void beginPage() override;
+    void endPage() override { m_pageEnded = true; }
+    platform::Status endDocument() override;
+    bool documentOpen() const override { return m_painter.isActive(); }
+    QPainter& painter() override { return m_painter; }
+    QPoint printingOffset() const override { return m_printingOffset; }
+    QString description() const override;
+
+private:
+    PrinterChoice m_choice;
+    QPageSize m_defaultSheet;
+    // Of the open document: a printer for a queue, a writer for a PDF file.
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPdfWriter> m_pdf;
+    QPagedPaintDevice* m_device = nullptr;
+    QPainter m_painter;
+    QPoint m_printingOffset;
+    bool m_pageEnded = false;
+    int m_documents = 0;                   // documents begun
+    QString m_partPath;                    // the open PDF document's temporary file
+    QString m_finalPath;
+    QStringList m_written;
+};
+
+} // namespace printing
