@@ -23,16 +23,16 @@ endfunction()
 
 # velk_test(NAME [DEPS ...])
 # A GoogleTest executable of the folder's .cpp files, registered with CTest
-# case by case. Tests run headless and find their fixture folder through
-# VELK_FIXTURES.
+# case by case. Its main (tests/support/main) makes an offscreen GUI
+# application first. Tests find their fixture folder through VELK_FIXTURES.
 function(velk_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} velk_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/main/TestMain.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} velk_testsupport Qt6::Gui GTest::gtest GTest::gmock)
   target_compile_options(${name} PRIVATE ${VELK_WARNINGS})
   target_compile_definitions(${name} PRIVATE
     VELK_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"

@@ -50,23 +50,6 @@ public:
     }
 };
 
-// A GUI application on the offscreen platform: the event loop of the
-// scanner connection and the clipboard.
-inline void EnsureGuiApplication()
-{
-    static int argc = 1;
-    static char name[] = "capture_tests";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto app = std::make_unique<QGuiApplication>(argc, argv);
-    // Made after the application, so destroyed at exit before the Qt
-    // globals the application set up.
-    static const std::unique_ptr<QGuiApplication> keeper = std::move(app);
-}
-
 // GraphicsMagick's reading of a file: gm identify -format FORMAT.
 inline QString GmIdentify(const QString& format, const QString& file)
 {

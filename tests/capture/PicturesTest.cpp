@@ -214,7 +214,6 @@ TEST_F(PicturesTest, BlackMeansEveryPixelLooksBlack)
 
 TEST_F(PicturesTest, CopiedPictureIsOnTheClipboard)
 {
-    capturetest::EnsureGuiApplication();
     openWith(SourceKind::Twain);
     QImage picture(30, 20, QImage::Format_RGB888);
     picture.fill(QColor(10, 200, 90));

@@ -33,7 +33,6 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_FALSE(testsupport::UseSaneTestBackend().isEmpty());
-        capturetest::EnsureGuiApplication();
     }
 
     std::unique_ptr<platform::ScannerConnection> connect()

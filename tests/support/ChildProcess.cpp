@@ -11,28 +11,6 @@ namespace {
 
 constexpr char kRoleVariable[] = "VELK_TEST_CHILD";
 
-// QProcess and QCoreApplication::applicationFilePath need an application
-// object; gtest_main does not make one.
-class ApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (!QCoreApplication::instance())
-            m_app = std::make_unique<QCoreApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[16] = "velkarion-test";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QCoreApplication> m_app;
-};
-
-// gtest owns registered environments.
-[[maybe_unused]] ::testing::Environment* const kApplication =
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
-
 } // namespace
 
 ChildProcess::ChildProcess(const QString& test, const std::map<QString, QString>& env)

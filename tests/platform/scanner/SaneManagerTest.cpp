@@ -21,7 +21,6 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_FALSE(testsupport::UseSaneTestBackend().isEmpty());
-        testsupport::EnsureCoreApplication();
     }
 
     std::unique_ptr<ScannerConnection> connect(const platform::SaneOptions& options = {})

@@ -37,20 +37,6 @@ inline QString UseSaneTestBackend()
     return written ? dir.path() : QString();
 }
 
-// The event loop the scanner connection delivers through.
-inline void EnsureCoreApplication()
-{
-    static int argc = 1;
-    static char name[] = "tests";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance())
-        return;
-    auto app = std::make_unique<QCoreApplication>(argc, argv);
-    // Made after the application, so destroyed at exit before the Qt
-    // globals the application set up.
-    static const std::unique_ptr<QCoreApplication> keeper = std::move(app);
-}
-
 // Runs the event loop until done() holds; false after a minute without it
 // (a hang guard, not a timing check).
 inline bool RunEventsUntil(const std::function<bool()>& done)

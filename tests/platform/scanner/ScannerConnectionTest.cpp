@@ -132,7 +132,6 @@ private:
 
 class ScannerConnectionTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { testsupport::EnsureCoreApplication(); }
 
     ScannerConnection& connection()
     {

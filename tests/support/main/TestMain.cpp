@@ -1,5 +1,6 @@
-// Printing draws text and opens printers: it needs a GUI application, run on
-// the offscreen platform unless told otherwise.
+// The main of every test program: a GUI application (fonts, the clipboard,
+// event loops, child processes) on the offscreen platform unless told
+// otherwise, then the tests.
 
 #include <QGuiApplication>
 
