@@ -1,7 +1,8 @@
 #include "capture/PhotoCapture.h"
 
+#include "cardstore/RecordFiles.h"
+
 #include "capture/CropFitting.h"
-#include "capture/PictureQuality.h"
 #include "platform/imaging/FileFormat.h"
 
 namespace capture {
@@ -358,7 +359,7 @@ platform::Status MakeDisplayImages(PhotoSlot& slot, QSize size)
 
 void RefreshPictureQuality(PhotoState& state, const CaptureEnv& env, const QString& photoName)
 {
-    state.pictureQuality = PictureQualityFor(env.programIni, photoName);
+    state.pictureQuality = cardstore::PictureQualityFor(env.programIni, photoName);
 }
 
 } // namespace capture

@@ -105,11 +105,10 @@ RecordPath RecordFilePath(const CardState& state, const CardRegistry& registry, 
     return result;
 }
 
-int PhotoQuality(const CardRegistry& registry, const PhotoSlot& slot)
+int PictureQualityFor(const platform::ProfileFile& ini, const QString& caption)
 {
-    const platform::ProfileFile ini(registry.home().programIni());
     int quality;
-    if (slot.caption == QLatin1String("Thumbprint")) {
+    if (caption == QLatin1String("Thumbprint")) {
         quality = ini.readInt(QStringLiteral("General"), QStringLiteral("ThumbnailComp"), 90);
     } else if (ini.readInt(QStringLiteral("Database"), QStringLiteral("LockCompression"), 0) == 1) {
         quality = 90;
@@ -119,6 +118,11 @@ int PhotoQuality(const CardRegistry& registry, const PhotoSlot& slot)
             quality = 90;
     }
     return std::clamp(quality, 0, 100);
+}
+
+int PhotoQuality(const CardRegistry& registry, const PhotoSlot& slot)
+{
+    return PictureQualityFor(platform::ProfileFile(registry.home().programIni()), slot.caption);
 }
 
 platform::Status ReadPhotoFile(CardState& state, const CardRegistry& registry, int slot, long long serial)

@@ -246,17 +246,7 @@ int LoadRecord(CardState& s, const CardEnv& env, const std::optional<RecordRow>&
 
 int LoadRecordBySerial(CardState& s, const CardEnv& env, long long serial)
 {
-    if (!HasRecords(s)) {
-        s.lastResult = 1;
-        return 1;
-    }
-    auto row = s.records->FindRecord(serial);
-    if (!row) {
-        ShowEngineError(env, row.error());
-        s.lastResult = 1;
-        return 1;
-    }
-    return LoadRecord(s, env, row.value(), serial, true);
+    return LoadCurrentRow(s, env, serial, true);
 }
 
 int LoadCurrentRow(CardState& s, const CardEnv& env, long long serial, bool showErrors)
