@@ -2,7 +2,7 @@
 
 namespace cli {
 
-platform::Result<CliOptions> CliOptions::Parse(const QStringList& args, const OptionSpec& spec)
+platform::Result<CliOptions> CliOptions::Parse(const QStringList& args, const OptionSpec& accepted)
 {
     CliOptions parsed;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -17,11 +17,11 @@ platform::Result<CliOptions> CliOptions::Parse(const QStringList& args, const Op
         }
         const qsizetype eq = arg.indexOf(QLatin1Char('='));
         const QString name = eq < 0 ? arg : arg.left(eq);
-        if (spec.flags.contains(name)) {
+        if (accepted.flags.contains(name)) {
             if (eq >= 0)
                 return platform::Fail(QStringLiteral("%1 takes no value").arg(name));
             parsed.m_values[name] << QString();
-        } else if (spec.valued.contains(name)) {
+        } else if (accepted.valued.contains(name)) {
             if (eq >= 0) {
                 parsed.m_values[name] << arg.mid(eq + 1);
             } else if (i + 1 < args.size()) {

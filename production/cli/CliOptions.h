@@ -20,9 +20,9 @@ struct OptionSpec {
 // ends the options; everything after it is positional.
 class CliOptions {
 public:
-    // Fails on an option the spec does not name, a flag given a value, or a
+    // Fails on an option accepted does not name, a flag given a value, or a
     // valued option without one.
-    static platform::Result<CliOptions> Parse(const QStringList& args, const OptionSpec& spec);
+    static platform::Result<CliOptions> Parse(const QStringList& args, const OptionSpec& accepted);
 
     const QStringList& positional() const { return m_positional; }
     bool flag(const QString& name) const { return m_values.contains(name); }

@@ -6,9 +6,9 @@
 
 namespace cli {
 
-std::optional<CliOptions> Options(const CliContext& ctx, const OptionSpec& spec, qsizetype positionalCount)
+std::optional<CliOptions> Options(const CliContext& ctx, const OptionSpec& accepted, qsizetype positionalCount)
 {
-    auto parsed = CliOptions::Parse(ctx.args, spec);
+    auto parsed = CliOptions::Parse(ctx.args, accepted);
     if (!parsed) {
         ctx.err << parsed.error() << Qt::endl;
         ctx.usageError();

@@ -11,7 +11,7 @@ namespace cli {
 
 // The command's options and exactly positionalCount positional arguments;
 // nullopt after printing the usage (the caller exits 2).
-std::optional<CliOptions> Options(const CliContext& ctx, const OptionSpec& spec, qsizetype positionalCount);
+std::optional<CliOptions> Options(const CliContext& ctx, const OptionSpec& accepted, qsizetype positionalCount);
 
 // Prints message on standard error; the failure status 1.
 int Failed(const CliContext& ctx, const QString& message);

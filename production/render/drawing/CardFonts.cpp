@@ -24,18 +24,18 @@ int BoldWeight(int boldSetting)
     }
 }
 
-QFont CardFonts::font(const FontSpec& spec)
+QFont CardFonts::font(const FontSpec& wanted)
 {
-    QFont f(spec.face.isEmpty() ? QStringLiteral("Arial") : spec.face);
-    f.setWeight(static_cast<QFont::Weight>(std::clamp(spec.weight, 100, 900)));
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    QFont f(wanted.face.isEmpty() ? QStringLiteral("Arial") : wanted.face);
+    f.setWeight(static_cast<QFont::Weight>(std::clamp(wanted.weight, 100, 900)));
+    f.setItalic(wanted.italic);
+    f.setUnderline(wanted.underline);
     f.setStrikeOut(false);
     // Layout from the outlines alone, so that every device breaks and
     // places text alike.
     f.setHintingPreference(QFont::PreferNoHinting);
 
-    const int height = spec.height == 0 ? DefaultFontHeight : spec.height;
+    const int height = wanted.height == 0 ? DefaultFontHeight : wanted.height;
     double pixels = m_mapping.lengthY(std::abs(height));
     if (height > 0)
         pixels /= cellRatio(f);

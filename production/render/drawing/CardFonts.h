@@ -38,7 +38,7 @@ class CardFonts {
 public:
     explicit CardFonts(const DeviceMapping& mapping) : m_mapping(mapping) {}
 
-    QFont font(const FontSpec& spec);
+    QFont font(const FontSpec& wanted);
 
 private:
     // (ascent + descent) / em height of the face, weight and slant.
