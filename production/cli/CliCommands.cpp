@@ -120,13 +120,15 @@ int Card(CliContext& ctx)
     if (!opts || opts->positional().size() != 1)
         return ctx.usageError();
     LoadedCard card(ctx);
+    const int shownBefore = ctx.reporter.shown();
     if (!card.load(opts->positional().first()))
         return 1;
     if (opts->flag(QStringLiteral("--json")))
         ctx.out << QJsonDocument(CardJson(card.state())).toJson(QJsonDocument::Indented);
     else
         PrintCardText(ctx.out, card.state());
-    return 0;
+    // The card loaded, but with a message (no free serial left): a failure.
+    return ctx.reporter.shown() > shownBefore ? 1 : 0;
 }
 
 const std::vector<Command>& Commands()

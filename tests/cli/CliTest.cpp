@@ -53,3 +53,19 @@ TEST(Cli, FailuresGoToStandardErrorAsWorded)
     EXPECT_EQ(Cli(tmp, {QStringLiteral("card")}).status, 2);
     EXPECT_EQ(Cli(tmp, {QStringLiteral("frobnicate")}).status, 2);
 }
+
+TEST(Cli, ACardWithoutAFreeSerialLoadsButFails)
+{
+    testsupport::TempHome tmp;
+    ASSERT_EQ(Cli(tmp, {QStringLiteral("save"), QStringLiteral("Velkarion Lite Default"), QStringLiteral("--serial"),
+                        QStringLiteral("99999999")})
+                  .status,
+              0);
+    tmp.write(QStringLiteral("Ini/cardinfo.ini"),
+              tmp.read(QStringLiteral("Ini/cardinfo.ini")).replace("[Velkarion Lite Default.info]",
+                                                                   "[Velkarion Lite Default.info]\nStart=99999999"));
+    const CliRun card = Cli(tmp, {QStringLiteral("card"), QStringLiteral("Velkarion Lite Default"), QStringLiteral("--json")});
+    EXPECT_EQ(card.status, 1);
+    EXPECT_EQ(card.err, QStringLiteral("Error - Cannot locate next free record\n"));
+    EXPECT_FALSE(card.out.isEmpty());
+}
