@@ -7,15 +7,5 @@
 #   BUILD_DIR (default build-bench), BUILD_TYPE, TMPDIR (where the card goes)
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build-bench}
-type=${BUILD_TYPE:-Release}
-
-configure=(-S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type")
-if [[ ! -f $build/CMakeCache.txt ]]; then
-  configure+=(-DVELK_BUILD_TESTS=OFF)
-fi
-cmake "${configure[@]}" >/dev/null
-cmake --build "$build" --target print_bench -j2
-
-QT_QPA_PLATFORM=offscreen exec "$build/bench/print_bench" "$@"
+bench=$("$(dirname "$0")/build.sh" print_bench)
+QT_QPA_PLATFORM=offscreen exec "$bench" "$@"

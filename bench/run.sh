@@ -8,16 +8,6 @@
 #   MIN_TIME (seconds per benchmark, default 0.5), TMPDIR (where the cards go)
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build-bench}
-type=${BUILD_TYPE:-Release}
-
-configure=(-S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type")
-if [[ ! -f $build/CMakeCache.txt ]]; then
-  configure+=(-DVELK_BUILD_TESTS=OFF)
-fi
-cmake "${configure[@]}" >/dev/null
-cmake --build "$build" --target recordstore_bench -j2
-
-QT_QPA_PLATFORM=offscreen exec "$build/bench/recordstore_bench" \
+bench=$("$(dirname "$0")/build.sh" recordstore_bench)
+QT_QPA_PLATFORM=offscreen exec "$bench" \
   --benchmark_min_time="${MIN_TIME:-0.5}" "$@"
