@@ -79,10 +79,16 @@ platform::Status WriteJournal(const QString& path, const RecordRow& row, const s
     return {};
 }
 
-void CommitFiles(const std::vector<StagedFile>& files)
+// Renames every staged file into place; the first failure is returned and
+// the files not renamed keep their staged names.
+platform::Status CommitFiles(const std::vector<StagedFile>& files)
 {
-    for (const StagedFile& f : files)
-        (void)platform::ReplaceFile(f.staged, f.final);
+    platform::Status result;
+    for (const StagedFile& f : files) {
+        if (auto replaced = platform::ReplaceFile(f.staged, f.final); !replaced && result)
+            result = replaced;
+    }
+    return result;
 }
 
 void DiscardFiles(const std::vector<StagedFile>& files)
@@ -115,38 +121,56 @@ long long NextSerialOrKeep(CardState& s, const CardEnv& env)
 
 QString OverwriteQuestionText() { return QStringLiteral("Badge exists do you wish to overwrite?"); }
 
+// The files a save of serial may stage: the photo of each slot and the
+// signature (formed through either slot, whichever was current).
+QStringList RecordFinalPaths(const CardState& s, const CardEnv& env, long long serial)
+{
+    QStringList paths;
+    for (int slot = 1; slot <= s.photoObjects(); ++slot)
+        paths << RecordFilePath(s, env.registry, slot, serial, QStringLiteral(".JPG"), {.createDirectories = false}).path;
+    for (int slot = 1; slot <= 2; ++slot)
+        paths << RecordFilePath(s, env.registry, slot, serial, QStringLiteral(".SIG"),
+                                {.withLetter = false, .createDirectories = false})
+                     .path;
+    paths.removeDuplicates();
+    return paths;
+}
+
 void RecoverRecordFiles(CardState& s, const CardEnv& env, long long serial)
 {
     if (!HasRecords(s))
         return;
+    const QStringList finals = RecordFinalPaths(s, env, serial);
     const QString journalPath = JournalPath(s, env, serial, false);
     QFile journal(journalPath);
     if (!journal.open(QIODevice::ReadOnly)) {
         // Staged files without a journal: the save stopped before its row.
-        for (int slot = 1; slot <= s.photoObjects(); ++slot)
-            QFile::remove(StagedName(RecordFilePath(s, env.registry, slot, serial, QStringLiteral(".JPG"),
-                                                    {.createDirectories = false})
-                                         .path));
-        QFile::remove(StagedName(RecordFilePath(s, env.registry, s.currentPhotoSlot, serial, QStringLiteral(".SIG"),
-                                                {.withLetter = false, .createDirectories = false})
-                                     .path));
+        for (const QString& final : finals)
+            QFile::remove(StagedName(final));
         return;
     }
     const QList<QByteArray> lines = journal.readAll().split('\n');
     journal.close();
+    // Only the record's own files are ever renamed or removed, whatever the
+    // journal names.
     std::vector<StagedFile> files;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QList<QByteArray> pair = lines[i].split('\t');
-        if (pair.size() == 2)
-            files.push_back({QString::fromUtf8(pair[0]), QString::fromUtf8(pair[1])});
+        if (pair.size() != 2)
+            continue;
+        const StagedFile f{QString::fromUtf8(pair[0]), QString::fromUtf8(pair[1])};
+        if (finals.contains(f.final) && f.staged == StagedName(f.final))
+            files.push_back(f);
     }
     auto row = s.records->FindRecord(serial);
     if (!row)
         return;   // the database cannot tell; keep everything for a later look
-    if (row.value() && !lines.isEmpty() && RecordDigest(*row.value()) == lines[0].trimmed())
-        CommitFiles(files);
-    else
+    if (row.value() && !lines.isEmpty() && RecordDigest(*row.value()) == lines[0].trimmed()) {
+        if (!CommitFiles(files))
+            return;   // keep the journal: a later load tries again
+    } else {
         DiscardFiles(files);
+    }
     QFile::remove(journalPath);
 }
 
@@ -373,10 +397,18 @@ int SaveRecord(CardState& s, const CardEnv& env, const SaveOptions& options)
         s.lastResult = 1;
         return 1;
     }
-    CommitFiles(staged);
-    QFile::remove(journal);
-    if (moved)
-        DeleteRecordFiles(s, env.registry, *moved);
+    if (auto committed = CommitFiles(staged); !committed) {
+        // The row stands; the journal stays so that a later load puts the
+        // files in place.
+        ShowEngineError(env, committed.error());
+        s.lastResult = 1;
+    } else {
+        QFile::remove(journal);
+        // The old serial's files go only when the record's new ones are all
+        // in place.
+        if (moved && s.lastResult == 0 && !signatureFailed)
+            DeleteRecordFiles(s, env.registry, *moved);
+    }
 
     s.loadedRecord = serial;
     if (s.lastResult == 0)

@@ -71,13 +71,16 @@ QString EmptyLayoutText() { return QStringLiteral("0,0,0,0,0,0,0,0"); }
 render::PageLayout ParsePageLayout(const QString& text)
 {
     const std::array<int, 8> v = ScanLayout(text).value_or(std::array<int, 8>{});
+    // Lengths beyond a 100-metre sheet are held there, so that page
+    // arithmetic in thousandths of an inch stays within range.
+    const auto length = [](int mm) { return std::clamp(mm, -100000, 100000); };
     render::PageLayout l;
-    l.left = v[0];
-    l.top = v[1];
-    l.horizontalGap = v[2];
-    l.verticalGap = v[3];
-    l.cardWidth = v[4];
-    l.cardHeight = v[5];
+    l.left = length(v[0]);
+    l.top = length(v[1]);
+    l.horizontalGap = length(v[2]);
+    l.verticalGap = length(v[3]);
+    l.cardWidth = length(v[4]);
+    l.cardHeight = length(v[5]);
     // Negative counts would put cards before the first position; they count
     // as one, as 0 does.
     l.rows = std::max(v[6], 1);

@@ -4,11 +4,10 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 namespace printing {
@@ -89,8 +88,12 @@ platform::Status QtPrintDevice::beginDocument(const DocumentSetup& setup)
         // A writer of its own: a printer object would ask the print system
         // for its printers first.
         m_finalPath = PdfDocumentPath(m_choice.target, m_documents + 1);
-        m_partPath = m_finalPath + QStringLiteral(".part");
-        pdf = std::make_unique<QPdfWriter>(m_partPath);
+        m_pdfFile = std::make_unique<QSaveFile>(m_finalPath);
+        if (!m_pdfFile->open(QIODevice::WriteOnly)) {
+            m_pdfFile.reset();
+            return platform::Fail(QStringLiteral("The PDF file %1 cannot be written.").arg(m_finalPath));
+        }
+        pdf = std::make_unique<QPdfWriter>(m_pdfFile.get());
         pdf->setTitle(setup.name);
         pdf->setCreator(QStringLiteral("Velkarion"));
         pdf->setResolution(PdfResolution);
@@ -102,9 +105,10 @@ platform::Status QtPrintDevice::beginDocument(const DocumentSetup& setup)
     device->setPageMargins(device->pageLayout().minimumMargins(), device->pageLayout().units());
 
     if (!m_painter.begin(device)) {
-        if (!m_partPath.isEmpty())
-            QFile::remove(m_partPath);
-        m_partPath.clear();
+        pdf.reset();
+        if (m_pdfFile)
+            m_pdfFile->cancelWriting();
+        m_pdfFile.reset();
         return platform::Fail(QStringLiteral("The print document \"%1\" cannot be started on the %2.")
                                   .arg(setup.name, m_choice.kind == PrinterChoice::Kind::Queue
                                                        ? description()
@@ -147,17 +151,13 @@ platform::Status QtPrintDevice::endDocument()
             return platform::Fail(QStringLiteral("The print job could not be handed to the %1.").arg(description()));
         return {};
     }
-    const QString part = std::exchange(m_partPath, QString());
-    if (!ended) {
-        QFile::remove(part);
+    // The writer is gone; the file replaces any earlier one only when every
+    // byte of it reached the disk.
+    const std::unique_ptr<QSaveFile> file = std::move(m_pdfFile);
+    if (!ended || !file || !file->commit()) {
+        if (file)
+            file->cancelWriting();
         return platform::Fail(QStringLiteral("The PDF file %1 could not be written.").arg(m_finalPath));
-    }
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(m_finalPath).toStdString(), error);
-    if (error) {
-        QFile::remove(part);
-        return platform::Fail(QStringLiteral("The PDF file %1 could not be written: %2")
-                                  .arg(m_finalPath, QString::fromStdString(error.message())));
     }
     m_written << m_finalPath;
     return {};

@@ -9,6 +9,7 @@
 
 class QPagedPaintDevice;
 class QPdfWriter;
+class QSaveFile;
 class QPrinter;
 
 namespace printing {
@@ -66,7 +67,7 @@ private:
     QPoint m_printingOffset;
     bool m_pageEnded = false;
     int m_documents = 0;                   // documents begun
-    QString m_partPath;                    // the open PDF document's temporary file
+    std::unique_ptr<QSaveFile> m_pdfFile;  // the open PDF document, written under a unique temporary name
     QString m_finalPath;
     QStringList m_written;
 };

@@ -293,11 +293,20 @@ TEST_F(RecordStoreTest, RecoveryCompletesOrUndoesAnInterruptedSave)
                                                {.withLetter = false}).path;
         QFile j(journal);
         ASSERT_TRUE(j.open(QIODevice::WriteOnly));
-        j.write(RecordDigest(newRow) + '\n' + staged->staged.toUtf8() + '\t' + staged->final.toUtf8() + '\n');
+        // A line naming files outside the record is never acted on.
+        const QString outside = tmp.file(QStringLiteral("elsewhere/keep.txt"));
+        const QString outsideStaged = StagedName(outside);
+        tmp.write(QStringLiteral("elsewhere/keep.txt"), "keep");
+        tmp.write(QDir(tmp.dir()).relativeFilePath(outsideStaged), "other");
+        j.write(RecordDigest(newRow) + '\n' + staged->staged.toUtf8() + '\t' + staged->final.toUtf8() + '\n'
+                + outsideStaged.toUtf8() + '\t' + outside.toUtf8() + '\n');
         j.close();
 
         s.currentSerial = 8;
         ASSERT_EQ(LoadRecordBySerial(s, env(), 8), 0);
+        EXPECT_EQ(tmp.read(QStringLiteral("elsewhere/keep.txt")), QByteArray("keep"));
+        EXPECT_TRUE(QFile::exists(outsideStaged));
+        QFile::remove(outsideStaged);
         EXPECT_TRUE(leftovers().isEmpty());
         const QColor c = s.photo(1)->image.image().pixelColor(5, 5);
         if (committed) {

@@ -17,16 +17,16 @@ QPoint CardOrigin(const CardPlacement& placement, int position)
     long long y0 = 0;
     if (Columns(l) <= 1) {
         x0 = static_cast<long long>(placement.printerOffsetX) - placement.printingOffsetX + l.left;
-        y0 = static_cast<long long>(l.cardHeight + l.verticalGap) * std::max(position - 1, 0)
+        y0 = (static_cast<long long>(l.cardHeight) + l.verticalGap) * std::max(position - 1, 0)
              - placement.printingOffsetY + placement.printerOffsetY + l.top;
     } else {
         // Integer division and remainder truncate toward zero, as the page
         // arithmetic always has; a position below 1 lands at the clamped edge.
         const int col = (position - 1) % l.columns;
         const int row = (position - 1) / l.columns;
-        x0 = static_cast<long long>(l.horizontalGap + l.cardWidth) * col - placement.printingOffsetX
+        x0 = (static_cast<long long>(l.horizontalGap) + l.cardWidth) * col - placement.printingOffsetX
              + placement.printerOffsetX + l.left;
-        y0 = static_cast<long long>(l.verticalGap + l.cardHeight) * row - placement.printingOffsetY
+        y0 = (static_cast<long long>(l.verticalGap) + l.cardHeight) * row - placement.printingOffsetY
              + placement.printerOffsetY + l.top;
     }
     const auto clamp = [](long long v) { return static_cast<int>(std::clamp<long long>(v, 0, 1'000'000'000)); };
@@ -39,7 +39,8 @@ int BackSideShift(const CardPlacement& placement, int position)
     if (placement.printMode == PrintMode::DoubleSided)
         return 0;
     const bool firstColumn = Columns(l) <= 1 || (position - 1) % l.columns == 0;
-    return firstColumn ? l.horizontalGap + l.cardWidth : 0;
+    const long long pitch = static_cast<long long>(l.horizontalGap) + l.cardWidth;
+    return firstColumn ? static_cast<int>(std::clamp<long long>(pitch, -1'000'000'000, 1'000'000'000)) : 0;
 }
 
 } // namespace render
