@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace cardstore {
@@ -80,11 +81,14 @@ platform::Status WriteJournal(const QString& path, const RecordRow& row, const s
 }
 
 // Renames every staged file into place; the first failure is returned and
-// the files not renamed keep their staged names.
+// the files not renamed keep their staged names. A staged file that is gone
+// was renamed before a crash cut the save short.
 platform::Status CommitFiles(const std::vector<StagedFile>& files)
 {
     platform::Status result;
     for (const StagedFile& f : files) {
+        if (!QFileInfo::exists(f.staged))
+            continue;
         if (auto replaced = platform::ReplaceFile(f.staged, f.final); !replaced && result)
             result = replaced;
     }
