@@ -204,6 +204,7 @@ Status SaneManager::openSource(const QString& name, const ScanSettings& settings
         return Fail(QStringLiteral("%1: %2").arg(name, condition()));
     }
     m_handle = handle;
+    m_aborted = false;
     for (const auto& [option, value] : settings.options) {
         if (Status set = setOption(option, value); !set) {
             setCondition(set.error());
@@ -292,6 +293,7 @@ Status SaneManager::enable()
     if (!m_handle)
         return Fail(QStringLiteral("no device is open"));
     m_restart = false;
+    m_aborted = false;
     return {};
 }
 
@@ -320,6 +322,8 @@ TransferResult SaneManager::start()
 {
     if (!m_handle)
         return failed(QStringLiteral("no device is open"));
+    if (m_aborted)
+        return {TransferResult::Outcome::Cancelled, {}};
     const SANE_Status status = m_api->start(m_handle);
     if (status != SANE_STATUS_GOOD)
         return fromStatus(status);
@@ -330,6 +334,8 @@ TransferResult SaneManager::read()
 {
     if (!m_handle)
         return failed(QStringLiteral("no device is open"));
+    if (m_aborted)
+        return {TransferResult::Outcome::Cancelled, {}};
     if (m_restart) {
         m_api->cancel(m_handle);
         const SANE_Status status = m_api->start(m_handle);
@@ -435,7 +441,7 @@ TransferResult SaneManager::read()
         }
         if (p.last_frame)
             break;
-        status = m_api->start(m_handle);
+        status = m_aborted ? SANE_STATUS_CANCELLED : m_api->start(m_handle);
         if (status != SANE_STATUS_GOOD) {
             m_restart = true;
             return fromStatus(status);
@@ -459,6 +465,7 @@ Status SaneManager::resetTransfers()
 
 void SaneManager::abort()
 {
+    m_aborted = true;
     if (m_handle)
         m_api->cancel(m_handle);
 }

@@ -5,6 +5,7 @@
 #include <QLibrary>
 #include <QMutex>
 
+#include <atomic>
 #include <memory>
 
 namespace platform {
@@ -59,6 +60,10 @@ private:
     bool m_open = false;
     void* m_handle = nullptr;
     bool m_restart = false;   // the last read failed: start the picture again
+    // Set by abort() from the window's thread: a cancel that lands between
+    // two device calls would be cleared by the next start, so the scanning
+    // thread checks this before each start and read.
+    std::atomic<bool> m_aborted{false};
     mutable QMutex m_conditionLock;
     QString m_condition;
 };
