@@ -26,6 +26,8 @@ timeout_s=${CUPS_TEST_TIMEOUT:-120}
 work=""
 cupsd_pid=""
 instance_conf=""
+created_out=""
+pdfs=()
 
 say() { echo "cups-print-test: $*" >&2; }
 skip() { say "SKIP: $*"; exit 77; }
@@ -47,6 +49,11 @@ cleanup() {
     wait "$cupsd_pid" 2>/dev/null
   fi
   [[ -n $instance_conf ]] && rm -f "$instance_conf"
+  # With the system instance the PDFs land outside the work directory.
+  if [[ -z $instance_conf ]]; then
+    for pdf in "${pdfs[@]:-}"; do [[ -n $pdf ]] && rm -f "$pdf"; done
+    [[ -n $created_out ]] && rmdir "$created_out" 2>/dev/null
+  fi
   [[ -n $work ]] && rm -rf "$work"
 }
 trap cleanup EXIT
@@ -122,6 +129,7 @@ else
   sysout=$(awk '$1 == "Out" {print $2}' /etc/cups/cups-pdf.conf 2>/dev/null | tail -n 1)
   out=${sysout:-\${HOME\}/PDF}
   out=${out//\$\{HOME\}/$HOME}
+  [[ -d $out ]] || created_out=$out
   mkdir -p "$out"
   say "cups-pdf uses its system configuration; watching $out"
 fi

@@ -139,6 +139,12 @@ int RenderCommand(CliContext& ctx)
 
     if (!s.cardSize || s.cardSize->width <= 0 || s.cardSize->height <= 0)
         return Failed(ctx, QStringLiteral("Card \"%1\" has no card size.").arg(s.cardName));
+    // A card larger than a metre on a side is a damaged CARDSIZE row, not a card.
+    if (s.cardSize->width > 1000 || s.cardSize->height > 1000)
+        return Failed(ctx, QStringLiteral("Card \"%1\" has a card size of %2 x %3 mm, which cannot be drawn.")
+                               .arg(s.cardName)
+                               .arg(s.cardSize->width)
+                               .arg(s.cardSize->height));
     const int widthThou = carddb::MmToThou(s.cardSize->width);
     const int heightThou = carddb::MmToThou(s.cardSize->height);
 

@@ -82,18 +82,22 @@ platform::Status Draw(QPainter& painter, const PrintState& state, const CardJob&
 
 QString DocumentName(long long serial) { return QString::asprintf("Card #: %lld", serial); }
 
-bool SelectPrinter(PrintState& state, PrinterSelector& selector)
+platform::Result<bool> SelectPrinter(PrintState& state, PrinterSelector& selector)
 {
     std::unique_ptr<PrintDevice> chosen = selector.choosePrinter();
     if (!chosen)
         return false;
     // The old printer's document is finished before the printer goes.
-    (void)EndPrintDocument(state);
-    if (state.printer && state.printer->documentOpen())
-        (void)state.printer->endDocument();
+    platform::Status ended = EndPrintDocument(state);
+    if (state.printer && state.printer->documentOpen()) {
+        if (auto closed = state.printer->endDocument(); !closed && ended)
+            ended = closed;
+    }
     state.printer = std::move(chosen);
     state.documentNeeded = true;
     state.pageOpen = false;
+    if (!ended)
+        return platform::Fail(ended.error());
     return true;
 }
 
@@ -101,7 +105,11 @@ bool EnsurePrinter(PrintState& state, PrinterSelector* selector)
 {
     if (state.printer)
         return true;
-    return selector && SelectPrinter(state, *selector);
+    if (!selector)
+        return false;
+    // Without a printer there is no old document whose loss could be reported.
+    const platform::Result<bool> chosen = SelectPrinter(state, *selector);
+    return !chosen.ok() || chosen.value();
 }
 
 platform::Status BeginCardPage(PrintState& state, const CardJob& job)

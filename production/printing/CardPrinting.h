@@ -45,8 +45,10 @@ struct CardJob {
 QString DocumentName(long long serial);
 
 // Asks selector for a printer. Chosen: an open document on the old printer is
-// ended, the new device replaces it, true. Cancelled: false, nothing changes.
-bool SelectPrinter(PrintState& state, PrinterSelector& selector);
+// ended, the new device replaces it, true — or, when that document could not
+// be written or handed over, the new device replaces it all the same and the
+// result carries why the old sheet was lost. Cancelled: false, nothing changes.
+platform::Result<bool> SelectPrinter(PrintState& state, PrinterSelector& selector);
 // True when a printer is chosen, or selector chose one now.
 bool EnsurePrinter(PrintState& state, PrinterSelector* selector);
 

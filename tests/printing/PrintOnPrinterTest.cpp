@@ -119,7 +119,8 @@ TEST_F(PrintOnPrinter, ChoosingAnotherPrinterFinishesTheOpenSheetFirst)
     ASSERT_TRUE(printCard(state, first, 2).ok());
 
     PdfSelector second(pdf(QStringLiteral("b.pdf")));
-    ASSERT_TRUE(printing::SelectPrinter(state, second));
+    const auto switched = printing::SelectPrinter(state, second);
+    ASSERT_TRUE(switched.ok() && switched.value()) << switched.error().toStdString();
     const QImage sheet = page(pdf(QStringLiteral("a.pdf")));
     EXPECT_GT(BlockInk(sheet, 10, 15), 0.95);
     EXPECT_GT(BlockInk(sheet, 69, 15), 0.95);
