@@ -2,6 +2,7 @@
 
 #include "cardstore/RecordFiles.h"
 #include "cardstore/RecordStore.h"
+#include "platform/core/FilePaths.h"
 #include "render/formats/DateText.h"
 
 #include <QDir>
@@ -289,6 +290,14 @@ TEST_F(RecordStoreTest, RecoveryCompletesOrUndoesAnInterruptedSave)
         ASSERT_TRUE(staged.ok());
         // The journal as a save writes it before committing its row.
         ASSERT_TRUE(committed ? s.records->WriteRecord(newRow).ok() : true);
+        // A save can also stop after some of its files were renamed: the
+        // signature staged and already in place, the photo still staged.
+        s.signatureBuffer->count = committed ? 5 : 6;
+        auto stagedSignature = WriteSignatureFile(s, CardRegistry(tmp.home()), 8);
+        ASSERT_TRUE(stagedSignature.ok());
+        if (committed) {
+            ASSERT_TRUE(platform::ReplaceFile(stagedSignature->staged, stagedSignature->final).ok());
+        }
         const QString journal = RecordFilePath(s, CardRegistry(tmp.home()), 1, 8, QStringLiteral(".PND"),
                                                {.withLetter = false}).path;
         QFile j(journal);
@@ -299,6 +308,7 @@ TEST_F(RecordStoreTest, RecoveryCompletesOrUndoesAnInterruptedSave)
         tmp.write(QStringLiteral("elsewhere/keep.txt"), "keep");
         tmp.write(QDir(tmp.dir()).relativeFilePath(outsideStaged), "other");
         j.write(RecordDigest(newRow) + '\n' + staged->staged.toUtf8() + '\t' + staged->final.toUtf8() + '\n'
+                + stagedSignature->staged.toUtf8() + '\t' + stagedSignature->final.toUtf8() + '\n'
                 + outsideStaged.toUtf8() + '\t' + outside.toUtf8() + '\n');
         j.close();
 
@@ -312,6 +322,7 @@ TEST_F(RecordStoreTest, RecoveryCompletesOrUndoesAnInterruptedSave)
         if (committed) {
             EXPECT_EQ(s.fields.values[1], QStringLiteral("New"));
             EXPECT_NEAR(c.blue(), 250, 12);
+            EXPECT_EQ(s.signatureBuffer->count, 5);
         } else {
             EXPECT_EQ(s.fields.values[1], QStringLiteral("Old"));
             EXPECT_EQ(tmp.read(QDir(tmp.dir()).relativeFilePath(photoPath(8))), oldPhoto);
