@@ -43,4 +43,13 @@ int InkIn(const QImage& image, QRect rect)
     return ink;
 }
 
+bool AllWhite(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                return false;
+    return true;
+}
+
 } // namespace wmftest

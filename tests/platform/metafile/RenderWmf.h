@@ -26,4 +26,7 @@ bool Near(QRgb pixel, QColor expected, int tolerance = 40);
 // Pixels in rect that are clearly darker than white (text ink).
 int InkIn(const QImage& image, QRect rect);
 
+// Every pixel white: nothing was drawn.
+bool AllWhite(const QImage& image);
+
 } // namespace wmftest

@@ -143,15 +143,6 @@ private:
     std::mt19937 m_random;
 };
 
-bool AllWhite(const QImage& image)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != qRgb(255, 255, 255))
-                return false;
-    return true;
-}
-
 TEST(WmfFuzz, MutatedFilesNeverCrashAndBadHeadersDrawNothing)
 {
     const std::vector<QByteArray> seeds = {ReadFixture("shapes.wmf"), ReadFixture("picture.wmf"),

@@ -21,15 +21,6 @@ void SetWord(QByteArray& file, qsizetype at, int value)
     file[at + 1] = char((value >> 8) & 0xFF);
 }
 
-bool AllWhite(const QImage& image)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != qRgb(255, 255, 255))
-                return false;
-    return true;
-}
-
 // shapes.wmf: a 100 x 60 mm page (placeable box 0,0-10000,6000 in 0.01 mm)
 // with a red rectangle at 10,10-40,30 mm, a blue ellipse in 50,10-90,30 mm,
 // a green 1 mm polyline 10,40 - 30,55 - 50,40 mm and the text "Velk" (6.35 mm
