@@ -209,7 +209,9 @@ std::string KindName(const ::testing::TestParamInfo<DatabaseKind>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CardStorageTest,
-                         ::testing::Values(DatabaseKind::Access11, DatabaseKind::Access97),
+                         ::testing::Values(DatabaseKind::Access11, DatabaseKind::Access97, DatabaseKind::Dbase,
+                                           DatabaseKind::DbaseIV, DatabaseKind::DbaseV, DatabaseKind::Foxpro2,
+                                           DatabaseKind::Foxpro25, DatabaseKind::Foxpro26),
                          KindName);
 
 } // namespace
