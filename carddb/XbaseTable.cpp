@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
+#include <cctype>
+
 #include <cmath>
 
 namespace carddb {
@@ -17,7 +19,7 @@ namespace {
 
 constexpr int DescriptorSize = 32;
 constexpr int MaxFields = 128;
-constexpr int NumberWidth = 20;
+constexpr int NumberWidth = 19;   // the widest numeric field dBASE III reads
 constexpr int NumberDecimals = 5;
 constexpr char EndOfFile = 0x1A;
 constexpr quint8 Codepage1252Mark = 0x03;
@@ -59,19 +61,11 @@ QString MemoBeside(const QString& dbfPath, const QString& extension)
     return dir.filePath(wanted.toLower());
 }
 
-std::optional<MemoStyle> StyleOfVersion(quint8 version)
-{
-    switch (version) {
-    case 0x83: return MemoStyle::DbaseIII;
-    case 0x8B:
-    case 0xCB: return MemoStyle::DbaseIV;
-    case 0xF5:
-    case 0xFB: return MemoStyle::FoxPro;
-    default: return std::nullopt;
-    }
-}
 
-bool KnownVersion(quint8 version) { return version == 0x03 || StyleOfVersion(version).has_value(); }
+// dBASE III, IV, 5 and FoxPro 2 tables: 0x03 without memos, the memo bit
+// with it. Visual FoxPro (0x30) and dBASE 7 (0x04, 0x8C) lay out their
+// headers differently.
+bool KnownVersion(quint8 version) { return version == 0x03 || ((version & 0x80) != 0 && version != 0x8C); }
 
 void StampDate(uchar* header)
 {
@@ -113,6 +107,8 @@ platform::Result<std::unique_ptr<XbaseTable>> XbaseTable::Create(const QString& 
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,9}$"));
     if (def.columns.empty() || def.columns.size() > MaxFields)
         return platform::Fail(QStringLiteral("The table %1 must have from 1 to %2 columns.").arg(def.name).arg(MaxFields));
+    // FoxPro character fields end at 254, dBASE's at 255.
+    const int maxText = FlavourOf(kind).memo == MemoStyle::FoxPro ? 254 : 255;
     std::vector<XbaseField> fields;
     int recordSize = 1;
     bool memo = false;
@@ -120,9 +116,9 @@ platform::Result<std::unique_ptr<XbaseTable>> XbaseTable::Create(const QString& 
         if (!plain.match(column.name).hasMatch())
             return platform::Fail(QStringLiteral("The column name %1 does not suit a dBASE or FoxPro table "
                                                  "(a letter, then up to 9 letters, digits or _).").arg(column.name));
-        if (column.type == ColumnType::Text && (column.size < 1 || column.size > 255))
-            return platform::Fail(QStringLiteral("The text column %1.%2 must hold from 1 to 255 characters.")
-                                      .arg(def.name, column.name));
+        if (column.type == ColumnType::Text && (column.size < 1 || column.size > maxText))
+            return platform::Fail(QStringLiteral("The text column %1.%2 must hold from 1 to %3 characters.")
+                                      .arg(def.name, column.name).arg(maxText));
         XbaseField field = FieldFor(column);
         field.offset = recordSize;
         recordSize += field.length;
@@ -234,17 +230,16 @@ platform::Result<std::unique_ptr<XbaseTable>> XbaseTable::Open(const QString& db
 
     std::optional<XbaseMemo> memoFile;
     if (memo) {
-        std::optional<MemoStyle> style = StyleOfVersion(t[0]);
-        QString memoPath = MemoBeside(dbfPath, style == MemoStyle::FoxPro ? QStringLiteral("fpt") : QStringLiteral("dbt"));
-        if (!style) {
-            const QString fpt = MemoBeside(dbfPath, QStringLiteral("fpt"));
-            style = QFile::exists(fpt) ? MemoStyle::FoxPro : MemoStyle::DbaseIII;
-            if (style == MemoStyle::FoxPro)
-                memoPath = fpt;
-        }
+        // The memo file's name gives its layout (.fpt FoxPro, .dbt dBASE);
+        // a .dbt is dBASE III's beside a 0x83 table, dBASE IV's otherwise.
+        const QString fpt = MemoBeside(dbfPath, QStringLiteral("fpt"));
+        const QString dbt = MemoBeside(dbfPath, QStringLiteral("dbt"));
+        const bool fox = QFile::exists(fpt) && ((t[0] & 0xF0) == 0xF0 || !QFile::exists(dbt));
+        const QString memoPath = fox ? fpt : dbt;
+        const MemoStyle style = fox ? MemoStyle::FoxPro : t[0] == 0x83 ? MemoStyle::DbaseIII : MemoStyle::DbaseIV;
         if (!QFile::exists(memoPath))
             return damaged(QStringLiteral("its memo file %1 is missing").arg(QFileInfo(memoPath).fileName()));
-        auto opened = XbaseMemo::Open(memoPath, *style);
+        auto opened = XbaseMemo::Open(memoPath, style);
         if (!opened.ok())
             return platform::Fail(opened.error());
         memoFile.emplace(std::move(opened).value());

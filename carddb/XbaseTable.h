@@ -32,7 +32,7 @@ XbaseFlavour FlavourOf(DatabaseKind kind);
 
 // One .dbf table with its memo file, code page 1252.
 //
-// The column types map to fields: Text n -> C n, Double -> N 20.5,
+// The column types map to fields: Text n -> C n, Double -> N 19.5,
 // Boolean -> L 1, Memo -> M 10. Reading also takes F (as Double) and D (as
 // Text 8). Records are numbered from 1; a deleted record keeps its number.
 //
