@@ -217,3 +217,80 @@ INSTANTIATE_TEST_SUITE_P(Kinds, XbaseInterop,
                          KindName);
 
 } // namespace
+
+namespace {
+
+// Tables written by the other programs, with the deleted row third.
+const char* PythonWriter = R"(
+import dbf, sys
+path, kind, width = sys.argv[1], sys.argv[2], int(sys.argv[3])
+memo = ('Grüße aus Köln für 5 € ' * 30) + 'Ende'
+t = dbf.Table(path, 'NAME C(%d); SERIAL N(19,5); ACTIVE L; NOTES M' % width, dbf_type=kind, codepage='cp1252')
+t.open(dbf.READ_WRITE)
+for r in [('Zoë Straße €5', 12, True, memo), ('', 0, False, ''), ('gone', 3, True, 'x'), ('y' * width, -2.5, True, 'neu € ß')]:
+    t.append(r)
+dbf.delete(t[2])
+t.close())";
+
+const char* PerlWriter = R"(
+use XBase;
+my ($path, $version, $memo, $width) = @ARGV;
+my $t = XBase->create("name" => $path, "version" => $version, "memofile" => $memo,
+  "field_names" => ["NAME", "SERIAL", "ACTIVE", "NOTES"], "field_types" => ["C", "N", "L", "M"],
+  "field_lengths" => [$width, 19, 1, 10], "field_decimals" => [0, 5, 0, 0]) or die XBase->errstr;
+$t->set_record(0, "Zo\xeb Stra\xdfe \x805", 12, 1, ("Gr\xfc\xdfe aus K\xf6ln f\xfcr 5 \x80 " x 30) . "Ende") or die $t->errstr;
+$t->set_record(1, "", 0, 0, "") or die $t->errstr;
+$t->set_record(2, "gone", 3, 1, "x") or die $t->errstr;
+$t->set_record(3, "y" x $width, -2.5, 1, "neu \x80 \xdf") or die $t->errstr;
+$t->delete_record(2) or die $t->errstr;
+$t->close;)";
+
+struct Writer {
+    const char* what;
+    QString program;
+    QStringList args;   // after the script; the table path comes first
+    int width;
+};
+
+TEST(XbaseInterop, TablesWrittenByOtherProgramsAreRead)
+{
+    const Writer writers[] = {
+        {"python3-dbf dBASE III", Python(), {QStringLiteral("db3"), QStringLiteral("255")}, 255},
+        {"python3-dbf FoxPro", Python(), {QStringLiteral("fp"), QStringLiteral("254")}, 254},
+        {"Perl dBASE III", QStringLiteral("perl"), {QStringLiteral("3"), QStringLiteral("person.dbt"), QStringLiteral("255")}, 255},
+        {"Perl dBASE IV memo", QStringLiteral("perl"), {QStringLiteral("4"), QStringLiteral("person.dbt"), QStringLiteral("255")}, 255},
+        {"Perl FoxPro memo", QStringLiteral("perl"), {QStringLiteral("5"), QStringLiteral("person.fpt"), QStringLiteral("254")}, 254},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.what);
+        testsupport::TempHome home;
+        const bool perl = w.program == QLatin1String("perl");
+        RunTool(w.program,
+                QStringList{perl ? QStringLiteral("-e") : QStringLiteral("-c"),
+                            QString::fromUtf8(perl ? PerlWriter : PythonWriter), QStringLiteral("person.dbf")} + w.args,
+                home.dir());
+
+        auto db = carddb::OpenCardStorage(DatabaseKind::Dbase, home.dir());
+        ASSERT_TRUE(db.ok()) << db.error().toStdString();
+        auto rows = db.value()->readRows(QStringLiteral("PERSON"));
+        ASSERT_TRUE(rows.ok()) << rows.error().toStdString();
+        ASSERT_EQ(rows->size(), 3u);
+        const Person want[] = {
+            {QStringLiteral("Zoë Straße €5"), 12, true, LongMemo},
+            {QString(), 0, false, QString()},
+            {QString(w.width, QLatin1Char('y')), -2.5, true, QStringLiteral("neu € ß")},
+        };
+        for (int i = 0; i < 3; ++i) {
+            const StoredRow& r = rows.value()[std::size_t(i)];
+            EXPECT_EQ(r.text(QStringLiteral("name")), want[i].name) << i;
+            EXPECT_EQ(r.number(QStringLiteral("serial")), want[i].serial) << i;
+            EXPECT_EQ(r.boolean(QStringLiteral("active")), want[i].active) << i;
+            EXPECT_EQ(r.text(QStringLiteral("notes")), want[i].notes) << i;
+        }
+        auto def = db.value()->tableDef(QStringLiteral("person"));
+        ASSERT_TRUE(def.ok());
+        EXPECT_EQ(def->columns[0].size, w.width);
+    }
+}
+
+} // namespace
