@@ -2,6 +2,7 @@
 
 #include "carddb/AccessStorage.h"
 #include "carddb/FileStorage.h"
+#include "carddb/ParadoxFamily.h"
 #include "carddb/XbaseFamily.h"
 
 #include <QDir>
@@ -26,7 +27,7 @@ platform::Result<std::unique_ptr<CardStorage>> OpenCardStorage(DatabaseKind kind
     if (KindInfo(kind).access)
         return AccessStorage::Open(kind, location, options);
     if (kind == DatabaseKind::Paradox)
-        return platform::Fail(QStringLiteral("%1 card databases cannot be opened yet.").arg(KindInfo(kind).name));
+        return FileStorage::Open(kind, location, options, ParadoxFamily());
     return FileStorage::Open(kind, location, options, XbaseFamily(kind));
 }
 
