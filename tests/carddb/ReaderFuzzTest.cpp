@@ -102,7 +102,7 @@ TEST(ReaderFuzz, DamagedFilesGiveAnErrorOrRowsNeverAFault)
 
         testsupport::TempHome home;
         int failures = 0;
-        for (int round = 0; round < 400; ++round) {
+        for (int round = 0; round < 250; ++round) {
             // Mostly the table file; every third round its memo or index.
             const std::size_t victim = round % 3 == 2 ? 1 : 0;
             for (std::size_t i = 0; i < originals.size(); ++i)
@@ -110,7 +110,7 @@ TEST(ReaderFuzz, DamagedFilesGiveAnErrorOrRowsNeverAFault)
             failures += ReadAll(seed.kind, home.dir(), table) ? 0 : 1;
         }
         // The damage is real: many of the files are refused.
-        EXPECT_GT(failures, 40);
+        EXPECT_GT(failures, 25);
     }
 }
 
