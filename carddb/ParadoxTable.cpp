@@ -17,6 +17,7 @@ extern "C" {
 #include <algorithm>
 #include <span>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -437,11 +438,17 @@ platform::Status ParadoxTable::write()
         return platform::Fail(doc.error(QStringLiteral("Cannot write %1.").arg(Native(what))));
     };
 
-    std::vector<QByteArray> names;
-    std::vector<pxfield_t> layout;
+    // pxlib seeks and writes piecemeal for every record, so it writes into a
+    // stream in memory, large enough for the worst packing of records into
+    // blocks, and the finished file goes out in one write.
+    int recordSize = 0;
+    for (const Field& field : m_fields)
+        recordSize += field.length;
+    QByteArray image(qsizetype(128 * 1024 + (qint64(m_rows.size()) + 2) * (2 * qint64(recordSize) + 12)), '\0');
     {
+        std::unique_ptr<FILE, int (*)(FILE*)> stream(fmemopen(image.data(), std::size_t(image.size()), "w+"), &std::fclose);
         Doc doc;
-        if (!doc.get())
+        if (!doc.get() || !stream)
             return failed(doc, m_path);
         // pxlib takes the field list into its keeping and frees it with the document.
         auto* pf = static_cast<pxfield_t*>(std::calloc(m_fields.size(), sizeof(pxfield_t)));
@@ -451,8 +458,8 @@ platform::Status ParadoxTable::write()
             pf[i].px_flen = m_fields[i].length;
             pf[i].px_fdc = 0;
         }
-        if (PX_create_file(doc.get(), pf, int(m_fields.size()), QFile::encodeName(tempDb).constData(),
-                           m_keyed ? pxfFileTypIndexDB : pxfFileTypNonIndexDB) < 0)
+        if (PX_create_fp(doc.get(), pf, int(m_fields.size()), stream.get(),
+                         m_keyed ? pxfFileTypIndexDB : pxfFileTypNonIndexDB) < 0)
             return failed(doc, m_path);
         doc.opened();
         PX_set_parameter(doc.get(), "tablename", QFileInfo(m_path).completeBaseName().toLatin1().constData());
@@ -495,6 +502,17 @@ platform::Status ParadoxTable::write()
                 return failed(doc, indexPath);
         }
     }
+    // The file's length is in its header: the header, then its blocks.
+    const auto* h = reinterpret_cast<const uchar*>(image.constData());
+    const qint64 length = qFromLittleEndian<quint16>(h + 2) + qint64(qFromLittleEndian<quint16>(h + 0x0C)) * h[5] * 1024;
+    QFile out(tempDb);
+    if (length <= 0 || length > image.size() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || out.write(image.constData(), length) != length || !out.flush()) {
+        QFile::remove(tempDb);
+        QFile::remove(tempPx);
+        return platform::Fail(QStringLiteral("Cannot write %1.").arg(Native(m_path)));
+    }
+    out.close();
     // Both files are complete; they replace the old ones.
     QFile::remove(m_path);
     if (!QFile::rename(tempDb, m_path))
