@@ -138,15 +138,19 @@ protected:
     }
 
     quint32 headerCount() { return qFromLittleEndian<quint32>(Read(dbf()).constData() + 4); }
+    void setHeaderCount(quint32 count)
+    {
+        QByteArray bytes(4, '\0');
+        qToLittleEndian<quint32>(count, bytes.data());
+        patch(4, bytes);
+    }
 
     testsupport::TempHome home;
 };
 
 TEST_F(XbaseCrash, RecordsBeyondAStaleHeaderCountAreKeptAndTheCountMended)
 {
-    QByteArray count(4, '\0');
-    qToLittleEndian<quint32>(1, count.data());
-    patch(4, count);
+    setHeaderCount(1);
 
     auto db = Open(DatabaseKind::Foxpro26, home.dir());
     ASSERT_TRUE(db);
@@ -182,9 +186,7 @@ TEST_F(XbaseCrash, ATornLastRecordIsDroppedAndOverwrittenByTheNextAppend)
 
 TEST_F(XbaseCrash, AHeaderCountBeyondTheDataReadsWhatIsThere)
 {
-    QByteArray count(4, '\0');
-    qToLittleEndian<quint32>(1000, count.data());
-    patch(4, count);
+    setHeaderCount(1000);
     auto db = Open(DatabaseKind::Foxpro26, home.dir());
     ASSERT_TRUE(db);
     EXPECT_EQ(serials(*db), (std::vector<double>{1, 2, 3}));
