@@ -14,6 +14,7 @@ packages=(
   libsane-dev libsane1 sane-utils
   fontconfig poppler-utils
   cups printer-driver-cups-pdf
+  pxlib-dev python3-dbf pgdbf libdbd-xbase-perl
 )
 
 missing=()
