@@ -247,22 +247,24 @@ QRectF DesignModel::creationRect(const CreateRequest& request) const
     return QRectF(QPointF(x1, y1), QPointF(x2, y2));
 }
 
-platform::Result<QRectF> DesignModel::photoRect(QPointF start) const
+static platform::Result<QSizeF> PhotoMillimetres(double w, double h)
 {
-    const double w = header.widthMm, h = header.heightMm;
     if (w < 3 || h < 3)
         return platform::Fail(QStringLiteral("Your card is too small to contain a photo"));
-    double pw = 25, ph = 32;
-    if (w < 26 || h < 33) {
-        if (w < h && (w - 1) * 1.28 <= h) {
-            pw = w - 1;
-            ph = (w - 1) * 1.28;
-        } else {
-            pw = (h - 1) * 0.78125;
-            ph = h - 1;
-        }
-    }
-    QRectF r(std::max(start.x(), 32.0), start.y(), pw * header.scaleX, ph * header.scaleY);
+    if (w >= 26 && h >= 33)
+        return QSizeF(25, 32);
+    if (w < h && (w - 1) * 1.28 <= h)
+        return QSizeF(w - 1, (w - 1) * 1.28);
+    return QSizeF((h - 1) * 0.78125, h - 1);
+}
+
+platform::Result<QRectF> DesignModel::photoRect(QPointF start) const
+{
+    auto mm = PhotoMillimetres(header.widthMm, header.heightMm);
+    if (!mm)
+        return platform::Fail(mm.error());
+    QRectF r(std::max(start.x(), 32.0), start.y(), std::round(mm->width() * header.scaleX),
+             std::round(mm->height() * header.scaleY));
     return clampIntoCard(r);
 }
 
@@ -294,8 +296,9 @@ platform::Result<ZOrderEntry> DesignModel::createObject(const CreateRequest& req
             return platform::Fail(rect.error());
         o.rect = rect.value();
         auto& p = o.as<PhotoProps>();
-        p.widthMm = o.rect.width() / header.scaleX;
-        p.heightMm = o.rect.height() / header.scaleY;
+        const QSizeF mm = PhotoMillimetres(header.widthMm, header.heightMm).value();
+        p.widthMm = mm.width();
+        p.heightMm = mm.height();
         p.description = QStringLiteral("photo %1").arg(liveCount(ObjectKind::Photo) + 1);
         for (const auto& other : table(ObjectKind::Photo))
             if (!other.deleted() && !other.as<PhotoProps>().duplicate) {
@@ -323,6 +326,7 @@ platform::Result<ZOrderEntry> DesignModel::createObject(const CreateRequest& req
         o.rect = creationRect(request);
         break;
     }
+    o.rect = QRectF(o.rect.toRect());   // surface controls sit on whole pixels
     return appendObject(std::move(o));
 }
 
@@ -421,7 +425,7 @@ platform::Status DesignModel::changeObject(const DesignObject& changed)
 void DesignModel::moveObject(ObjectKind kind, int index, const QRectF& rect)
 {
     if (auto* o = object(kind, index))
-        o->rect = rect;
+        o->rect = QRectF(rect.toRect());
 }
 
 void DesignModel::bringToFront(ObjectKind kind, int index)

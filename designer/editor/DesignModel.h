@@ -39,7 +39,8 @@ inline QString UnsetLock() { return QStringLiteral("unset lock!"); }
 struct CardHeader {
     QString cardName;                   // 1 to 32 characters once saved
     QString cardDetails;                // registry "Information"
-    QString password = UnsetLock();     // plain; protected only when written
+    QString password = UnsetLock();     // plain; protected only when written; empty: keep storedPassword
+    QString storedPassword;             // CARDPWORD of the loaded card (a hash or an older scramble)
     DateStyle dateFormat = DateStyle::Long;
     int version = 0;                    // VERNUM of the loaded card
     QString kind = QStringLiteral("Access11");

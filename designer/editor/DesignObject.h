@@ -140,7 +140,6 @@ struct BarcodeProps {
     int rotation = 0;
     bool checkDigit1 = true;
     bool checkDigit2 = true;
-    Frame border;
     bool operator==(const BarcodeProps&) const = default;
 };
 
@@ -258,7 +257,7 @@ template <class F> void VisitFields(BarcodeProps& s, F&& f)
     f("linkType", s.linkType); f("linkIndex", s.linkIndex); f("elements", s.elements);
     f("showText", s.showText); f("obscure", s.obscure); f("textSize", s.textSize); f("colour", s.colour);
     f("panelColour", s.panelColour); f("rotation", s.rotation); f("checkDigit1", s.checkDigit1);
-    f("checkDigit2", s.checkDigit2); f("border", s.border);
+    f("checkDigit2", s.checkDigit2);
 }
 template <class F> void VisitFields(StripeProps& s, F&& f) { f("coercivity", s.coercivity); f("tracks", s.tracks); }
 template <class F> void VisitFields(ChipProps&, F&&) {}

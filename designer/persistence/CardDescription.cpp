@@ -1,0 +1,22 @@
+#include "persistence/CardDescription.h"
+
+namespace persistence {
+
+platform::Status CheckCardName(const QString& name)
+{
+    static const QString allowed = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ -_0123456789.");
+    for (const QChar c : name)
+        if (!allowed.contains(c.toUpper()) || c.unicode() > 127)
+            return platform::Fail(
+                QStringLiteral("Description must only contain 'A..Z', 'a..z', '0..9','_', '-', '.' and space"));
+    if (name.isEmpty() || name.size() > 32)
+        return platform::Fail(QStringLiteral("Description must be between 1 and 32 characters"));
+    const QChar first = name[0];
+    if (!((first >= QLatin1Char('A') && first <= QLatin1Char('Z')) || (first >= QLatin1Char('a') && first <= QLatin1Char('z'))))
+        return platform::Fail(QStringLiteral("Description must be begin with a letter"));
+    if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        return platform::Fail(QStringLiteral("Description cannot end with '.' or a space: it names the card's directory"));
+    return {};
+}
+
+} // namespace persistence
