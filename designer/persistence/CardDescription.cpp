@@ -20,3 +20,21 @@ platform::Status CheckCardName(const QString& name)
 }
 
 } // namespace persistence
+
+#include "editor/DesignModel.h"
+
+namespace persistence {
+
+platform::Status CheckSaveFormat(const editor::DesignModel& model, const QString& kind)
+{
+    const bool access = kind.startsWith(QLatin1String("Access"));
+    if (model.header.cardName == DefaultCardName() && !access)
+        return platform::Fail(QStringLiteral("Default database must be saved in Access format"));
+    if (kind != QLatin1String("Access97"))
+        for (const auto& u : model.table(editor::ObjectKind::User))
+            if (!u.deleted() && u.as<editor::UserProps>().multiLine)
+                return platform::Fail(QStringLiteral("A design with multi-line objects must be saved in Access 97 format."));
+    return {};
+}
+
+} // namespace persistence

@@ -16,3 +16,18 @@ platform::Status CheckCardName(const QString& name);
 inline QString CardDescriptionErrorTitle() { return QStringLiteral("Card Description Error"); }
 
 } // namespace persistence
+
+namespace editor {
+class DesignModel;
+}
+
+namespace persistence {
+
+// The format rules of the save: the default card must be of an Access kind
+// ("Default database must be saved in Access format"); a design with a
+// multi-line user field must be Access97.
+platform::Status CheckSaveFormat(const editor::DesignModel& model, const QString& kind);
+
+inline QString DefaultCardName() { return QStringLiteral("Velkarion v2.0 Default"); }
+
+} // namespace persistence
