@@ -110,6 +110,8 @@ Status SaveJson(Context& ctx, const cli::CliOptions& options)
     model.header.kind = kind;
     if (auto s = persistence::CheckSaveFormat(model, kind); !s)
         return s;
+    if (!persistence::ConfirmChipSettings(model, ctx.reporter))
+        return Fail(QString());   // the question said it
     const auto settings = editor::DesignSettings::Read(ctx.home.designerIni(), ctx.home.directory());
     (void)editor::DesignSettings::WriteSaveFormat(ctx.home.designerIni(), kind);
 
@@ -193,7 +195,8 @@ int RunDraftonCli(const QStringList& arguments, const QString& applicationDir, Q
         cli::CliReporter reporter(err);
         Context ctx{platform::ProgramHome(home), args, out, err, reporter};
         if (auto status = command.run(ctx, options.value()); !status) {
-            err << status.error() << Qt::endl;
+            if (!status.error().isEmpty())
+                err << status.error() << Qt::endl;
             return 1;
         }
         return 0;

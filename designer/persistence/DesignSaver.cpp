@@ -233,6 +233,24 @@ platform::Status Register(const editor::DesignModel& model, const SaveRequest& r
 
 } // namespace
 
+bool ConfirmChipSettings(editor::DesignModel& model, platform::Reporter& reporter)
+{
+    const auto& c = model.header.chip;
+    const bool complete = c.nameLink && c.templateLink && c.idLink && c.groupLink && !c.directory.isEmpty();
+    for (const auto& chip : model.table(editor::ObjectKind::Chip)) {
+        if (chip.deleted() || complete)
+            continue;
+        Message question{QStringLiteral("Chip Object Error"),
+                         QStringLiteral("Chip settings not complete.  If you continue to save, the Chip object will be "
+                                        "removed.  Do you want to save anyway ?"),
+                         Message::Icon::Exclamation, Message::Buttons::YesNo, Message::Answer::No};
+        if (reporter.show(question) != Message::Answer::Yes)
+            return false;
+        (void)model.deleteObject(chip.kind, chip.index, reporter);
+    }
+    return true;
+}
+
 platform::Result<SaveOutcome> SaveDesign(const editor::DesignModel& model, const SaveRequest& request,
                                          const DesignerEnv& env)
 {

@@ -41,6 +41,11 @@ struct SaveOutcome {
 platform::Result<SaveOutcome> SaveDesign(const editor::DesignModel& model, const SaveRequest& request,
                                          const DesignerEnv& env);
 
+// Before a save: a chip with a link or its directory missing is removed when
+// the user answers Yes to "Chip settings not complete…"; No ends the save
+// (false).
+bool ConfirmChipSettings(editor::DesignModel& model, platform::Reporter& reporter);
+
 // Asks for the password of a protected card; nullopt when cancelled.
 using PasswordPrompt = std::function<std::optional<QString>()>;
 

@@ -145,7 +145,7 @@ TEST_F(DesignFixture, OnlyTheDateFieldAndTheDoubleSidedRule)
     db.reset();
     save(back, true);
     EXPECT_FALSE(rows(*open(saved, DatabaseKind::Access11), QStringLiteral("CTRL")).front().boolean("Doubleside"));
-    back.createObject({ObjectKind::Label, {40, 40}, {90, 80}});
+    ASSERT_TRUE(back.createObject({ObjectKind::Label, {40, 40}, {90, 80}}).ok());
     DesignObject l = *back.object(ObjectKind::Label, 1);
     l.side = Side::Back;
     ASSERT_TRUE(back.changeObject(l).ok());
