@@ -1,6 +1,9 @@
 #include "carddb/CardStorage.h"
 
 #include "carddb/AccessStorage.h"
+#include "carddb/FileStorage.h"
+#include "carddb/ParadoxFamily.h"
+#include "carddb/XbaseFamily.h"
 
 #include <QDir>
 
@@ -23,7 +26,9 @@ platform::Result<std::unique_ptr<CardStorage>> OpenCardStorage(DatabaseKind kind
 {
     if (KindInfo(kind).access)
         return AccessStorage::Open(kind, location, options);
-    return platform::Fail(QStringLiteral("%1 card databases cannot be opened yet.").arg(KindInfo(kind).name));
+    if (kind == DatabaseKind::Paradox)
+        return FileStorage::Open(kind, location, options, ParadoxFamily());
+    return FileStorage::Open(kind, location, options, XbaseFamily(kind));
 }
 
 } // namespace carddb

@@ -15,6 +15,7 @@ packages=(
   fontconfig poppler-utils
   libsodium-dev
   cups printer-driver-cups-pdf
+  pxlib-dev python3-dbf pgdbf libdbd-xbase-perl
 )
 
 missing=()

@@ -54,7 +54,9 @@ protected:
 TEST_P(CardStorageTest, ValuesSurviveCloseAndReopenAndAreReadByNameInAnyCase)
 {
     const QString longNote(254, QLatin1Char('x'));
-    const QString longMemo = QStringLiteral("\"255\",\"Grün\",").repeated(60);   // several memo blocks
+    // Several memo blocks; Paradox keeps memos in text fields of 255.
+    const bool paradox = GetParam() == DatabaseKind::Paradox;
+    const QString longMemo = QStringLiteral("\"255\",\"Grün\",").repeated(paradox ? 18 : 60);
     {
         auto db = open();
         ASSERT_TRUE(db);
@@ -99,7 +101,7 @@ TEST_P(CardStorageTest, ValuesSurviveCloseAndReopenAndAreReadByNameInAnyCase)
     EXPECT_EQ(def->columns[1].type, ColumnType::Text);
     EXPECT_EQ(def->columns[1].size, 100);
     EXPECT_EQ(def->columns[3].type, ColumnType::Boolean);
-    EXPECT_EQ(def->columns[4].type, ColumnType::Memo);
+    EXPECT_EQ(def->columns[4].type, paradox ? ColumnType::Text : ColumnType::Memo);
 }
 
 TEST_P(CardStorageTest, UpdateKeepsOtherColumnsAndRemovedRowsAreGone)
@@ -209,7 +211,9 @@ std::string KindName(const ::testing::TestParamInfo<DatabaseKind>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CardStorageTest,
-                         ::testing::Values(DatabaseKind::Access11, DatabaseKind::Access97),
+                         ::testing::Values(DatabaseKind::Access11, DatabaseKind::Access97, DatabaseKind::Dbase,
+                                           DatabaseKind::DbaseIV, DatabaseKind::DbaseV, DatabaseKind::Foxpro2,
+                                           DatabaseKind::Foxpro25, DatabaseKind::Foxpro26, DatabaseKind::Paradox),
                          KindName);
 
 } // namespace
