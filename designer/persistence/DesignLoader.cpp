@@ -51,6 +51,17 @@ QString CardFileText(const QString& dir) { return QStringLiteral("Card file:") +
 
 } // namespace
 
+bool AskToSaveChanges(bool modified, platform::Reporter& reporter)
+{
+    if (!modified)
+        return false;
+    const platform::Message question{
+        QStringLiteral("Unsaved Changes"),
+        QStringLiteral("Current changes have not been saved.  Do you want to save them now ?"),
+        platform::Message::Icon::Question, platform::Message::Buttons::YesNo, platform::Message::Answer::Yes};
+    return reporter.show(question) == platform::Message::Answer::Yes;
+}
+
 platform::Result<editor::DesignModel> LoadDesign(const QString& cardName, const DesignerEnv& env,
                                                  const PasswordPrompt& prompt)
 {

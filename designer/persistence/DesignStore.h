@@ -46,6 +46,10 @@ platform::Result<SaveOutcome> SaveDesign(const editor::DesignModel& model, const
 // (false).
 bool ConfirmChipSettings(editor::DesignModel& model, platform::Reporter& reporter);
 
+// Before a load replaces a modified design: true when the user wants it
+// saved first ("Current changes have not been saved…").
+bool AskToSaveChanges(bool modified, platform::Reporter& reporter);
+
 // Asks for the password of a protected card; nullopt when cancelled.
 using PasswordPrompt = std::function<std::optional<QString>()>;
 

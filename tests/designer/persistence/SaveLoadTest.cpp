@@ -22,8 +22,6 @@ class EveryKind : public DesignFixture, public ::testing::WithParamInterface<Dat
 TEST_P(EveryKind, DesignsComeBackObjectByObject)
 {
     const auto kind = GetParam();
-    if (QString probe = tmp.file(QStringLiteral("probe/x")); !carddb::OpenCardStorage(kind, carddb::StorageLocation(kind, QFileInfo(probe).path()), {.create = true}).ok())
-        GTEST_SKIP() << "no store for " << carddb::KindInfo(kind).name.toStdString() << " in this build";
     DesignModel design = designsamples::RichDesign(picture());
     design.header.kind = carddb::KindInfo(kind).name;
     const auto saved = save(design);
