@@ -50,10 +50,10 @@ platform::Status DesignSettings::writeAtExit(const QString& iniPath) const
         e.writeString(Design, QStringLiteral("GridOn"), Flag(gridOn));
         e.writeString(Design, QStringLiteral("RulerOn"), Flag(rulerOn));
         e.writeString(Design, QStringLiteral("metric"), Flag(metric));
-        e.writeString(Design, QStringLiteral("incmetricx"), QString::number(incMetricX));
-        e.writeString(Design, QStringLiteral("incmetricy"), QString::number(incMetricY));
-        e.writeString(Design, QStringLiteral("incimperialx"), QString::number(incImperialX));
-        e.writeString(Design, QStringLiteral("incimperialy"), QString::number(incImperialY));
+        e.writeString(Design, QStringLiteral("incmetricx"), QString::number(incMetricX, 'g', 7));
+        e.writeString(Design, QStringLiteral("incmetricy"), QString::number(incMetricY, 'g', 7));
+        e.writeString(Design, QStringLiteral("incimperialx"), QString::number(incImperialX, 'g', 7));
+        e.writeString(Design, QStringLiteral("incimperialy"), QString::number(incImperialY, 'g', 7));
         e.writeString(Design, QStringLiteral("lengthx"), QString::number(lengthX));
         e.writeString(Design, QStringLiteral("lengthy"), QString::number(lengthY));
         e.writeString(Design, QStringLiteral("XPos"), QString::number(windowX));

@@ -38,3 +38,58 @@ platform::Status CheckSaveFormat(const editor::DesignModel& model, const QString
 }
 
 } // namespace persistence
+
+#include "persistence/CardPassword.h"
+
+namespace persistence {
+
+platform::Status CheckPasswordChange(const PasswordChange& change, const QString& storedOld, const QString& cardName,
+                                     const QString& scrambleKey)
+{
+    if (!storedOld.isEmpty()) {
+        const PasswordCheck old = CheckCardPassword(storedOld, cardName, scrambleKey);
+        if (old.state == PasswordState::Corrupt)
+            return platform::Fail(PasswordCorruptText());
+        if (old.state == PasswordState::Protected && !PasswordMatches(storedOld, change.typedOld, scrambleKey))
+            return platform::Fail(PasswordInvalidText());
+    }
+    if (change.newPassword != change.verify)
+        return platform::Fail(QStringLiteral("New password and verify password are different"));
+    if (change.verify.trimmed().isEmpty())
+        return platform::Fail(QStringLiteral("You cannot have spaces as your password"));
+    if (change.verify.size() > 32)
+        return platform::Fail(QStringLiteral("The password has at most 32 characters"));
+    return {};
+}
+
+long long CorrectSerial(long long value, bool isStop, long long start)
+{
+    if (value < 1)
+        return 0;
+    if (value > LastSerial || (isStop && value < start))
+        return LastSerial;
+    return value;
+}
+
+std::optional<cardstore::SerialRange> NextRange(const cardstore::SerialRange& range)
+{
+    if (range.stop >= LastSerial)
+        return std::nullopt;
+    return cardstore::SerialRange{range.stop + 1, LastSerial, QString()};
+}
+
+platform::Status CheckSerialRanges(const std::array<cardstore::SerialRange, 6>& ranges)
+{
+    const QString message = QStringLiteral("You must enter a save path for all serial number ranges");
+    for (const auto& r : ranges) {
+        if (r.stop == 0)
+            return platform::Fail(message);   // the ranges end before 99999999
+        if (r.path.isEmpty())
+            return platform::Fail(message);
+        if (r.stop >= LastSerial)
+            return {};
+    }
+    return platform::Fail(message);
+}
+
+} // namespace persistence

@@ -76,34 +76,66 @@ platform::Result<OldCard> ReadOldCard(const RegisteredCard& card, bool withRecor
     return old;
 }
 
+// Where a column sits in rows read from one table (every row lists its cells
+// in the same order); -1 when absent.
+int CellIndex(const StoredRow& sample, const QString& column)
+{
+    const auto& cells = sample.cells();
+    for (size_t i = 0; i < cells.size(); ++i)
+        if (cells[i].first.compare(column, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+QVariant Cell(const StoredRow& row, int index, const QString& column)
+{
+    const auto& cells = row.cells();
+    if (index >= 0 && size_t(index) < cells.size() && cells[size_t(index)].first.size() == column.size())
+        return cells[size_t(index)].second;
+    return row.value(column);
+}
+
 // The old records in the new CONTENTS: serial, time stamp and flags copied,
 // each field by name; a field only the old design had is dropped.
 std::vector<StoredRow> CarryRecords(const OldCard& old, const std::vector<StoredRow>& newObjects,
                                     const carddb::TableDef& contents)
 {
+    if (old.contents.empty())
+        return {};
     const auto oldNames = FieldNames(old.objects);
     const auto newNames = FieldNames(newObjects);
-    std::vector<std::pair<int, int>> pairs;   // old m → new n
+    struct Pair {
+        QString from, to;
+        int at;       // the old column's cell
+        int size;     // the new column's Text size, 0 for Memo
+    };
+    const StoredRow& sample = old.contents.front();
+    std::vector<Pair> pairs;
     for (const auto& [name, n] : newNames)
-        if (auto it = oldNames.find(name); it != oldNames.end())
-            pairs.emplace_back(it->second, n);
+        if (auto it = oldNames.find(name); it != oldNames.end()) {
+            const QString from = QStringLiteral("USERINFO%1").arg(it->second), to = QStringLiteral("USERINFO%1").arg(n);
+            const auto* def = contents.column(to);
+            pairs.push_back({from, to, CellIndex(sample, from), def ? def->size : 0});
+        }
+    const QString serial = old.earlierFormat ? QStringLiteral("cardnum") : QStringLiteral("QVX_SERIAL");
+    const int serialAt = CellIndex(sample, serial), stampAt = CellIndex(sample, QStringLiteral("QVX_MODTM")),
+              flagsAt = CellIndex(sample, QStringLiteral("QVX_FLAGS"));
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     std::vector<StoredRow> rows;
     rows.reserve(old.contents.size());
     for (const auto& o : old.contents) {
         StoredRow r;
-        if (old.earlierFormat) {
-            r.set("QVX_SERIAL", o.number("cardnum")).set("QVX_MODTM", now).set("QVX_FLAGS", 0);
-        } else {
-            r.set("QVX_SERIAL", o.number("QVX_SERIAL")).set("QVX_MODTM", o.text("QVX_MODTM"))
-                .set("QVX_FLAGS", o.number("QVX_FLAGS"));
-        }
-        for (const auto& [m, n] : pairs) {
-            const QString column = QStringLiteral("USERINFO%1").arg(n);
-            QString value = o.text(QStringLiteral("USERINFO%1").arg(m));
-            if (const auto* def = contents.column(column); def && def->size > 0)
-                value.truncate(def->size);
-            r.set(column, value);
+        r.set(QStringLiteral("QVX_SERIAL"), Cell(o, serialAt, serial));
+        if (old.earlierFormat)
+            r.set(QStringLiteral("QVX_MODTM"), now).set(QStringLiteral("QVX_FLAGS"), 0);
+        else
+            r.set(QStringLiteral("QVX_MODTM"), Cell(o, stampAt, QStringLiteral("QVX_MODTM")))
+                .set(QStringLiteral("QVX_FLAGS"), Cell(o, flagsAt, QStringLiteral("QVX_FLAGS")).toDouble());
+        for (const auto& p : pairs) {
+            QString value = Cell(o, p.at, p.from).toString();
+            if (p.size > 0)
+                value.truncate(p.size);
+            r.set(p.to, value);
         }
         rows.push_back(std::move(r));
     }

@@ -24,7 +24,7 @@ ZOrderEntry Add(DesignModel& m, ObjectKind kind, QPointF at, F&& edit, Side side
 // Every kind with properties away from their defaults and every kind of link:
 // a barcode on a user field, a multi-link barcode (u:Name, s:5), an expiry
 // barcode, a date on a user field, a duplicate field, a stripe with user,
-// label, date and serial parts, a chip on three fields, a colour-linked shape
+// label, date and serial parts, a chip on three fields (one of them for two links), a colour-linked shape
 // and a graphic whose picture is pictureFile.
 inline DesignModel RichDesign(const QString& pictureFile)
 {
@@ -144,7 +144,7 @@ inline DesignModel RichDesign(const QString& pictureFile)
         t.border = {true, 0x0F0F0F};
     });
     Add<ChipProps>(m, ObjectKind::Chip, {480, 250}, [](ChipProps&, DesignObject&) {});
-    m.header.chip = {dept.index, 0, name.index, 1, QStringLiteral("chips"), QStringLiteral("ID-1"), QStringLiteral("G")};
+    m.header.chip = {dept.index, dept.index, name.index, 1, QStringLiteral("chips"), QStringLiteral("ID-1"), QStringLiteral("G")};
     return m;
 }
 

@@ -1,5 +1,8 @@
 #include "editor/DesignModel.h"
 #include "editor/DesignUnits.h"
+#include "editor/DesignSettings.h"
+#include "platform/core/ProfileFile.h"
+#include "tests/support/TempHome.h"
 #include "tests/support/RecordingReporter.h"
 
 #include <gtest/gtest.h>
@@ -202,4 +205,26 @@ TEST(DesignUnits, PixelsBecomeWholeMillimetresFromTheCardCorner)
               (CardMillimetres{10, 5, 26, 31}));
     EXPECT_EQ(MillimetresToThou(10), 393);
     EXPECT_EQ(ScreenFontSize(12, 0.01), 1);
+}
+
+TEST(DesignSettings, MissingKeysGiveTheStartingDefaults)
+{
+    testsupport::TempHome tmp;
+    const QString ini = tmp.file(QStringLiteral("Ini/velcat32.ini"));
+    auto s = DesignSettings::Read(ini, tmp.dir());
+    EXPECT_FALSE(s.gridOn);
+    EXPECT_FALSE(s.rulerOn);
+    EXPECT_FALSE(s.metric);
+    EXPECT_EQ(s.savePath, tmp.dir() + QStringLiteral("/cards"));
+    s.gridOn = true;
+    s.lengthX = 86;
+    s.incMetricX = 6.415094;
+    ASSERT_TRUE(s.writeAtExit(ini).ok());
+    ASSERT_TRUE(DesignSettings::WriteSaveFormat(ini, QStringLiteral("Access97")).ok());
+    const auto back = DesignSettings::Read(ini, tmp.dir());
+    EXPECT_TRUE(back.gridOn);
+    EXPECT_EQ(back.lengthX, 86);
+    EXPECT_DOUBLE_EQ(back.incMetricX, 6.415094);
+    EXPECT_EQ(back.saveFormat, QStringLiteral("Access97"));
+    EXPECT_EQ(platform::ProfileFile(ini).readString("Design", "GridOn"), QStringLiteral("-1"));
 }

@@ -243,3 +243,58 @@ TEST_F(DesignFixture, KilledSavesLeaveOneWholeCard)
         EXPECT_FALSE(QDir(saved.cardDirectory + QStringLiteral("/.saving")).exists());
     }
 }
+
+TEST(CardDescriptionDialog, PasswordChangesAndSerialRanges)
+{
+    const QString key = carddb::DefaultScrambleKey();
+    const QString stored = carddb::PWencrypt(QStringLiteral("tiger"), key);
+    struct Case {
+        persistence::PasswordChange change;
+        QString stored;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"TIGER", "lion", "lion"}, stored, nullptr},   // the old password in capitals
+        {{"cat", "lion", "lion"}, stored, "Password Invalid"},
+        {{"", "lion", "lion"}, QString(), nullptr},     // a card that is not registered
+        {{"", "lion", "lion"}, carddb::PWencrypt("unset lock!", key), nullptr},
+        {{"", "lion", "lions"}, QString(), "New password and verify password are different"},
+        {{"", "   ", "   "}, QString(), "You cannot have spaces as your password"},
+        {{"", "lion", "lion"}, QStringLiteral(" "), "Password Corrupt"},
+    };
+    for (const auto& c : cases) {
+        const auto status = persistence::CheckPasswordChange(c.change, c.stored, QStringLiteral("Staff"), key);
+        EXPECT_EQ(status.ok(), c.error == nullptr) << c.change.newPassword.toStdString();
+        if (c.error) {
+            EXPECT_EQ(status.error(), QString::fromLatin1(c.error));
+        }
+    }
+
+    EXPECT_EQ(persistence::CorrectSerial(-5, false, 0), 0);
+    EXPECT_EQ(persistence::CorrectSerial(123456789, false, 0), 99999999);
+    EXPECT_EQ(persistence::CorrectSerial(400, true, 500), 99999999);
+    const cardstore::SerialRange first{0, 499, QStringLiteral("/photos/a")};
+    const auto second = persistence::NextRange(first);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->start, 500);
+    EXPECT_EQ(second->stop, 99999999);
+    std::array<cardstore::SerialRange, 6> ranges{first, *second};
+    EXPECT_EQ(persistence::CheckSerialRanges(ranges).error(),
+              QStringLiteral("You must enter a save path for all serial number ranges"));
+    ranges[1].path = QStringLiteral("/photos/b");
+    EXPECT_TRUE(persistence::CheckSerialRanges(ranges).ok());
+}
+
+TEST_F(DesignFixture, SerialRangesAreRegisteredWithANewCard)
+{
+    persistence::SaveRequest request;
+    request.baseDirectory = cards();
+    request.ranges[0] = {0, 499, QStringLiteral("/photos/a")};
+    request.ranges[1] = {500, 99999999, QStringLiteral("/photos/b")};
+    ASSERT_TRUE(persistence::SaveDesign(StaffDesign(), request, env()).ok());
+    platform::ProfileFile registry(tmp.home().cardInfoIni());
+    EXPECT_EQ(registry.readString("Staff.info", "SnStop1"), QStringLiteral("499"));
+    EXPECT_EQ(registry.readString("Staff.info", "SnStart2"), QStringLiteral("500"));
+    EXPECT_EQ(registry.readString("Staff.info", "SnPath2"), QStringLiteral("/photos/b"));
+    EXPECT_FALSE(registry.hasKey("Staff.info", "SnStart3"));
+}

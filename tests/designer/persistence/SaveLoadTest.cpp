@@ -87,7 +87,7 @@ TEST_F(DesignFixture, TheRowsTheProductionProgramReads)
     EXPECT_EQ(find("datespec").text("DATEINC"), QStringLiteral("1,2,3"));
     EXPECT_EQ(find("stripe").text("CONTENT"), QStringLiteral("H:T1,U2,S1,X0,T2,L1,E1,s4,T3,X0,X0,X0"));
     EXPECT_EQ(find("chip").text("FLASHLINKS"),
-              QStringLiteral("^NAME^3^TEMPLATE^0^ID^2^GROUP^1^DIRchips^ID_SIZE^4^GROUP_SIZE^1^ID_TEXT^ID-1^GROUP_TEXT^G^"));
+              QStringLiteral("^NAME^3^TEMPLATE^3^ID^2^GROUP^1^DIRchips^ID_SIZE^4^GROUP_SIZE^1^ID_TEXT^ID-1^GROUP_TEXT^G^"));
     EXPECT_EQ(find("oval").text("FLASHLINKS").left(22), QStringLiteral("\"255\",\"Sales\",\"65280\","));
     EXPECT_EQ(find("graphic").text("CONTENT"), QStringLiteral("\\logo.png"));
     EXPECT_EQ(find("serial").text("CONTENT"), QStringLiteral("6"));
