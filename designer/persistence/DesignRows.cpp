@@ -59,6 +59,15 @@ void BlankFill(StoredRow& r)
 QString Desc(const StoredRow& r) { return r.text("DESC").trimmed().toLower(); }
 bool IsUserRow(const StoredRow& r) { return Desc(r) == QLatin1String("userinfo") || Desc(r) == QLatin1String("date"); }
 
+// A row that a link letter can name: "U" a user field or the Date field (not a
+// duplicate), "E" a date, "L" a label.
+bool IsLinkTarget(const StoredRow& r, QChar letter)
+{
+    if (letter == QLatin1Char('U'))
+        return IsUserRow(r) && int(r.number("FIELDTYPE")) != FT::DuplicateField;
+    return Desc(r) == (letter == QLatin1Char('E') ? QLatin1String("datespec") : QLatin1String("label"));
+}
+
 class ObjectsWriter {
 public:
     explicit ObjectsWriter(const DesignModel& model) : m(model) {}
@@ -224,17 +233,13 @@ private:
             out.pictures.emplace_back(o.tag, name);
     }
 
+    // The FIELDINDEX of the first row the letter can name with that CONTENT.
     std::optional<int> findRow(QChar letter, const QString& content) const
     {
-        std::optional<int> found;
-        for (const auto& r : out.objects) {
-            const bool kind = letter == QLatin1Char('U') ? IsUserRow(r)
-                : letter == QLatin1Char('E')             ? Desc(r) == QLatin1String("datespec")
-                                                         : Desc(r) == QLatin1String("label");
-            if (kind && r.text("CONTENT") == content && r.number("FIELDTYPE") != FT::DuplicateField)
+        for (const auto& r : out.objects)
+            if (IsLinkTarget(r, letter) && r.text("CONTENT") == content)
                 return int(r.number("FIELDINDEX"));
-        }
-        return found;
+        return std::nullopt;
     }
 
     void linkPass()
@@ -270,11 +275,9 @@ private:
     int lastRow(QChar letter, const QString& content) const
     {
         int index = 0;
-        for (const auto& r : out.objects) {
-            const bool kind = letter == QLatin1Char('U') ? IsUserRow(r) : Desc(r) == QLatin1String("datespec");
-            if (kind && r.number("FIELDTYPE") != FT::DuplicateField && r.text("CONTENT") == content)
+        for (const auto& r : out.objects)
+            if (IsLinkTarget(r, letter) && r.text("CONTENT") == content)
                 index = int(r.number("FIELDINDEX"));
-        }
         return index;
     }
 
@@ -520,13 +523,9 @@ private:
 
     QString rowText(QChar letter, int fieldIndex) const
     {
-        for (const auto& r : rows) {
-            const bool kind = letter == QLatin1Char('U') ? IsUserRow(r) && Int(r, "FIELDTYPE") != FT::DuplicateField
-                : letter == QLatin1Char('E')             ? Desc(r) == QLatin1String("datespec")
-                                                         : Desc(r) == QLatin1String("label");
-            if (kind && Int(r, "FIELDINDEX") == fieldIndex)
+        for (const auto& r : rows)
+            if (IsLinkTarget(r, letter) && Int(r, "FIELDINDEX") == fieldIndex)
                 return Txt(r, "CONTENT");
-        }
         return {};
     }
 
