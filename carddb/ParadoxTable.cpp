@@ -15,6 +15,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <span>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -65,29 +66,46 @@ private:
     bool m_open = false;
 };
 
-// Checks a .db header before pxlib reads it, so that a damaged file is an
-// error here and not a fault inside the library.
-platform::Status CheckHeader(const QString& path)
+// The parts of a .db file the reader needs.
+struct Layout {
+    int recordSize = 0;
+    bool keyed = false;
+    std::vector<std::pair<char, int>> fields;   // type, length
+    QStringList names;
+    std::vector<std::pair<qint64, int>> blocks;   // file offset of the records, their count
+};
+
+QString CString(const QByteArray& bytes, qsizetype& at)
+{
+    const qsizetype end = bytes.indexOf('\0', at);
+    if (end < 0)
+        return QString();
+    const QString text = QString::fromLatin1(bytes.constData() + at, end - at);
+    at = end + 1;
+    return text;
+}
+
+// Reads the header and walks the chain of data blocks, checking every size,
+// count and pointer against the file, so that a damaged file is an error and
+// never a read outside it or an endless walk.
+platform::Result<Layout> ReadLayout(QFile& file, const QString& path)
 {
     auto damaged = [&](const QString& what) {
         return platform::Fail(QStringLiteral("%1 is not a readable Paradox table: %2.").arg(Native(path), what));
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return platform::Fail(QStringLiteral("Cannot open %1: %2").arg(Native(path), file.errorString()));
     const qint64 size = file.size();
-    const QByteArray head = file.read(0x78 + 2 * 255);
-    if (head.size() < 0x58)
+    if (size < 0x58)
         return damaged(QStringLiteral("the header is cut short"));
+    QByteArray head = file.read(0x58);
     const auto* h = reinterpret_cast<const uchar*>(head.constData());
-    const int recordSize = qFromLittleEndian<quint16>(h);
+    Layout layout;
+    layout.recordSize = qFromLittleEndian<quint16>(h);
     const int headerSize = qFromLittleEndian<quint16>(h + 2);
     const int fileType = h[4];
     const int blockSize = h[5] * 1024;
     const quint32 records = qFromLittleEndian<quint32>(h + 6);
     const int fileBlocks = qFromLittleEndian<quint16>(h + 0x0C);
     const int firstBlock = qFromLittleEndian<quint16>(h + 0x0E);
-    const int lastBlock = qFromLittleEndian<quint16>(h + 0x10);
     const int fields = qFromLittleEndian<quint16>(h + 0x21);
     const int keyFields = qFromLittleEndian<quint16>(h + 0x23);
     const int version = h[0x39];
@@ -102,42 +120,91 @@ platform::Status CheckHeader(const QString& path)
         return damaged(QStringLiteral("the header does not fit the file size"));
     if (fields < 1 || fields > 255 || keyFields > fields)
         return damaged(QStringLiteral("%1 fields").arg(fields));
+    head += file.read(headerSize - 0x58);
+    h = reinterpret_cast<const uchar*>(head.constData());
+    // Paradox 3 has the field list right after the header; later versions
+    // add 0x20 bytes and a longer table name.
     const int fieldInfo = version >= 5 ? 0x78 : 0x58;
-    if (fieldInfo + 2 * fields > std::min<qsizetype>(headerSize, head.size()))
+    const qsizetype names = fieldInfo + 2 * fields + 4 + 4 * fields + (version >= 12 ? 261 : 79);
+    if (names >= headerSize)
         return damaged(QStringLiteral("the field list does not fit the header"));
     int sum = 0;
     for (int i = 0; i < fields; ++i) {
         const int type = h[fieldInfo + 2 * i];
         const int length = h[fieldInfo + 2 * i + 1];
-        const bool known = type == pxfAlpha || type == pxfNumber || type == pxfShort || type == pxfLong
-            || type == pxfLogical || type == pxfCurrency || type == pxfDate;
-        if (!known || length < 1)
+        const bool fixed = (type == pxfNumber || type == pxfCurrency) ? length == 8
+            : (type == pxfLong || type == pxfDate) ? length == 4 : type == pxfShort ? length == 2
+            : type == pxfLogical ? length == 1 : type == pxfAlpha && length >= 1;
+        if (!fixed)
             return damaged(QStringLiteral("field %1 has type %2 and length %3").arg(i + 1).arg(type).arg(length));
+        layout.fields.emplace_back(char(type), length);
         sum += length;
     }
-    if (recordSize != sum || recordSize > blockSize - 6)
-        return damaged(QStringLiteral("the record size %1 does not match its fields").arg(recordSize));
-    if (firstBlock > fileBlocks || lastBlock > fileBlocks
-        || records > quint32(fileBlocks) * quint32((blockSize - 6) / recordSize))
-        return damaged(QStringLiteral("the block list does not fit the file"));
-    // The data blocks form a chain; it must stay inside the file, visit each
-    // block once and hold whole records.
-    int seen = 0;
-    for (int block = firstBlock; block != 0; ++seen) {
+    if (layout.recordSize != sum || layout.recordSize > blockSize - 6)
+        return damaged(QStringLiteral("the record size %1 does not match its fields").arg(layout.recordSize));
+    qsizetype at = names;
+    for (int i = 0; i < fields; ++i) {
+        const QString name = CString(head, at);
+        if (name.isEmpty())
+            return damaged(QStringLiteral("the name of field %1 is missing").arg(i + 1));
+        layout.names << name;
+    }
+    layout.keyed = fileType == pxfFileTypIndexDB && keyFields > 0;
+
+    qint64 total = 0;
+    for (int block = firstBlock, seen = 0; block != 0 && records > 0; ++seen) {
         if (block > fileBlocks || seen >= fileBlocks)
             return damaged(QStringLiteral("the block chain is broken"));
-        if (!file.seek(headerSize + qint64(block - 1) * blockSize))
+        const qint64 offset = headerSize + qint64(block - 1) * blockSize;
+        if (!file.seek(offset))
             return damaged(file.errorString());
         const QByteArray bh = file.read(6);
         if (bh.size() != 6)
             return damaged(QStringLiteral("a block is cut short"));
         const auto* b = reinterpret_cast<const uchar*>(bh.constData());
-        const int used = qint16(qFromLittleEndian<quint16>(b + 4));
-        if (used < -recordSize || used > blockSize - 6 - recordSize || (used + recordSize) % recordSize != 0)
+        // The offset of the block's last record; one record's size less than
+        // none for an empty block.
+        const int last = qint16(qFromLittleEndian<quint16>(b + 4));
+        if (last < -layout.recordSize || last > blockSize - 6 - layout.recordSize || last % layout.recordSize != 0)
             return damaged(QStringLiteral("a block holds a part of a record"));
+        const int count = last / layout.recordSize + 1;
+        layout.blocks.emplace_back(offset + 6, count);
+        total += count;
         block = qFromLittleEndian<quint16>(b);
     }
-    return {};
+    if (total != qint64(records))
+        return damaged(QStringLiteral("the header counts %1 records, the blocks %2").arg(records).arg(total));
+    return layout;
+}
+
+// Paradox keeps numbers big-endian with the sign bit flipped, so that they
+// sort as bytes; all zero bytes are a blank.
+QVariant Decode(char type, const char* at, int length)
+{
+    QByteArray raw(at, length);
+    if (type == pxfAlpha)
+        return FromCp1252(at, qstrnlen(at, length));
+    if (raw.count('\0') == length)
+        return type == pxfLogical ? QVariant(false) : QVariant(0.0);
+    auto* b = reinterpret_cast<uchar*>(raw.data());
+    switch (type) {
+    case pxfLogical: return (b[0] & 0x7F) != 0;
+    case pxfShort: return double(qint16(qFromBigEndian<quint16>(b) ^ 0x8000));
+    case pxfNumber:
+    case pxfCurrency: {
+        if (b[0] & 0x80) {
+            b[0] &= 0x7F;
+        } else {
+            for (uchar& c : std::span(b, 8))
+                c = uchar(~c);
+        }
+        const quint64 bits = qFromBigEndian<quint64>(b);
+        double d = 0;
+        std::memcpy(&d, &bits, sizeof d);
+        return std::isfinite(d) ? d : 0.0;
+    }
+    default: return double(qint32(qFromBigEndian<quint32>(b) ^ 0x80000000u));   // Long, Date
+    }
 }
 
 int PxType(ColumnType type)
@@ -185,76 +252,42 @@ platform::Result<std::unique_ptr<ParadoxTable>> ParadoxTable::Create(const QStri
 
 platform::Result<std::unique_ptr<ParadoxTable>> ParadoxTable::Open(const QString& dbPath)
 {
-    if (auto checked = CheckHeader(dbPath); !checked.ok())
-        return platform::Fail(checked.error());
-    Doc doc;
-    if (!doc.get() || PX_open_file(doc.get(), QFile::encodeName(dbPath).constData()) < 0)
-        return platform::Fail(doc.error(QStringLiteral("Cannot open %1.").arg(Native(dbPath))));
-    doc.opened();
-    const int count = PX_get_num_fields(doc.get());
-    pxfield_t* pf = PX_get_fields(doc.get());
+    QFile file(dbPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return platform::Fail(QStringLiteral("Cannot open %1: %2").arg(Native(dbPath), file.errorString()));
+    auto layout = ReadLayout(file, dbPath);
+    if (!layout.ok())
+        return platform::Fail(layout.error());
     TableDef def{QFileInfo(dbPath).completeBaseName().toUpper(), {}};
     std::vector<Field> fields;
-    for (int i = 0; i < count; ++i) {
-        const QString name = QString::fromLatin1(pf[i].px_fname);
-        const char type = pf[i].px_ftype;
-        fields.push_back({type, pf[i].px_flen});
-        if (type == pxfAlpha || type == pxfDate)
-            def.columns.push_back({name, ColumnType::Text, type == pxfAlpha ? pf[i].px_flen : 10});
+    for (std::size_t i = 0; i < layout->fields.size(); ++i) {
+        const auto [type, length] = layout->fields[i];
+        fields.push_back({type, length});
+        const QString& name = layout->names[int(i)];
+        if (type == pxfAlpha)
+            def.columns.push_back({name, ColumnType::Text, length});
         else if (type == pxfLogical)
             def.columns.push_back({name, ColumnType::Boolean, 0});
         else
             def.columns.push_back({name, ColumnType::Double, 0});
     }
-    float keys = 0;
-    PX_get_value(doc.get(), "primarykeyfields", &keys);
-    std::unique_ptr<ParadoxTable> table(new ParadoxTable(dbPath, std::move(def), fields, keys > 0));
-
-    const int records = PX_get_num_records(doc.get());
-    QByteArray buffer(PX_get_recordsize(doc.get()), '\0');
-    for (int n = 0; n < records; ++n) {
-        int deleted = 0;
-        pxdatablockinfo_t info;
-        if (!PX_get_record2(doc.get(), n, buffer.data(), &deleted, &info))
-            return platform::Fail(doc.error(QStringLiteral("Cannot read record %1 of %2.").arg(n + 1).arg(Native(dbPath))));
-        if (deleted)
-            continue;
-        Row row{table->m_nextId++, {}};
-        char* at = buffer.data();
-        for (const Field& field : fields) {
-            QVariant value;
-            switch (field.type) {
-            case pxfAlpha: {
-                const qsizetype end = qstrnlen(at, field.length);
-                value = FromCp1252(at, end);
-                break;
+    std::unique_ptr<ParadoxTable> table(new ParadoxTable(dbPath, std::move(def), fields, layout->keyed));
+    const int recordSize = layout->recordSize;
+    for (const auto& [offset, count] : layout->blocks) {
+        if (!file.seek(offset))
+            return platform::Fail(QStringLiteral("Cannot read %1: %2").arg(Native(dbPath), file.errorString()));
+        const QByteArray data = file.read(qint64(count) * recordSize);
+        if (data.size() != qint64(count) * recordSize)
+            return platform::Fail(QStringLiteral("Cannot read %1: %2").arg(Native(dbPath), file.errorString()));
+        for (int n = 0; n < count; ++n) {
+            Row row{table->m_nextId++, {}};
+            const char* at = data.constData() + qsizetype(n) * recordSize;
+            for (const Field& field : fields) {
+                row.values.push_back(Decode(field.type, at, field.length));
+                at += field.length;
             }
-            case pxfNumber:
-            case pxfCurrency: {
-                double d = 0;
-                value = PX_get_data_double(doc.get(), at, field.length, &d) > 0 ? d : 0.0;
-                break;
-            }
-            case pxfShort: {
-                short s = 0;
-                value = PX_get_data_short(doc.get(), at, field.length, &s) > 0 ? double(s) : 0.0;
-                break;
-            }
-            case pxfLogical: {
-                char c = 0;
-                value = PX_get_data_byte(doc.get(), at, field.length, &c) > 0 && c != 0;
-                break;
-            }
-            default: {
-                long l = 0;
-                value = PX_get_data_long(doc.get(), at, field.length, &l) > 0 ? double(l) : 0.0;
-                break;
-            }
-            }
-            row.values.push_back(value);
-            at += field.length;
+            table->m_rows.push_back(std::move(row));
         }
-        table->m_rows.push_back(std::move(row));
     }
     return table;
 }

@@ -7,12 +7,13 @@
 
 namespace carddb {
 
-// One Paradox table (.db) with its primary index (.px), read and written
-// through pxlib, which writes the file version of Paradox 7 only. Column
-// types map to field types: Text n -> Alpha n, Double -> Number, Boolean ->
-// Logical; a Memo becomes Alpha 255 (Paradox 3 tables have no memo fields,
-// and pxlib cannot write memo blobs), so longer memo texts are refused.
-// Reading also takes Short, Long, Currency and Date.
+// One Paradox table (.db) with its primary index (.px). Read by our own
+// reader (file versions of Paradox 3 to 7); written through pxlib, which
+// writes the file version of Paradox 7 only. Column types map to field types:
+// Text n -> Alpha n, Double -> Number, Boolean -> Logical; a Memo becomes
+// Alpha 255 (Paradox 3 tables have no memo fields, and pxlib cannot write
+// memo blobs), so longer memo texts are refused. Reading also takes Short,
+// Long, Currency and Date (as Double).
 //
 // The rows are held in memory; every change writes the table anew into a
 // temporary file that replaces the old one, keyed tables sorted by their

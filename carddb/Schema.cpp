@@ -30,6 +30,24 @@ const DatabaseKindInfo& KindInfo(DatabaseKind kind)
     return DatabaseKinds().at(static_cast<std::size_t>(kind));
 }
 
+QString KindCaption(DatabaseKind kind)
+{
+    switch (kind) {
+    case DatabaseKind::Access11: return QStringLiteral("Access 1.1");
+    case DatabaseKind::Access20: return QStringLiteral("Access 2.0");
+    case DatabaseKind::Access95: return QStringLiteral("Access 95");
+    case DatabaseKind::Access97: return QStringLiteral("Access 97");
+    case DatabaseKind::Dbase: return QStringLiteral("dBase III");
+    case DatabaseKind::DbaseIV: return QStringLiteral("dBase IV");
+    case DatabaseKind::DbaseV: return QStringLiteral("dBase 5.0");
+    case DatabaseKind::Paradox: return QStringLiteral("Paradox");
+    case DatabaseKind::Foxpro2: return QStringLiteral("FoxPro 2");
+    case DatabaseKind::Foxpro25: return QStringLiteral("FoxPro 2.5");
+    case DatabaseKind::Foxpro26: return QStringLiteral("FoxPro 2.6");
+    }
+    return QString();
+}
+
 std::optional<DatabaseKind> KindFromName(const QString& name)
 {
     for (const auto& info : DatabaseKinds()) {

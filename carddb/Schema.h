@@ -28,6 +28,9 @@ struct DatabaseKindInfo {
 // The eleven kinds, in the order above.
 const std::vector<DatabaseKindInfo>& DatabaseKinds();
 const DatabaseKindInfo& KindInfo(DatabaseKind kind);
+// The name the designer's save dialog gives a kind: "Access 97", "dBase IV",
+// "FoxPro 2.5", "Paradox".
+QString KindCaption(DatabaseKind kind);
 // Exact name without regard to case: "access97" finds Access97.
 std::optional<DatabaseKind> KindFromName(const QString& name);
 

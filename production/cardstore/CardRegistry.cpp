@@ -1,5 +1,7 @@
 #include "cardstore/CardRegistry.h"
 
+#include "carddb/Schema.h"
+
 #include "platform/core/FilePaths.h"
 #include "platform/core/ProfileFile.h"
 
@@ -42,6 +44,18 @@ QString UnknownFormatText(const QString& cardName)
     return QStringLiteral("Cannot open card.\n\nCard unknown format ") + cardName + QStringLiteral(".");
 }
 
+// After the unknown-format text, for a card the designer saved in one of its
+// file kinds: which kind, and how to make it a card this program opens.
+QString FileKindAdvice(const QString& driver)
+{
+    const auto kind = carddb::KindFromName(driver);
+    if (!kind || carddb::KindInfo(*kind).access)
+        return QString();
+    return QStringLiteral("\n\nThe card is kept as a %1 database (%2). Open it in the card design program and save it "
+                          "as Access 95 or Access 97.")
+        .arg(carddb::KindCaption(*kind), carddb::KindInfo(*kind).name);
+}
+
 QString MissingDetailsText(const QString& cardName, const QString& registryPath)
 {
     return QStringLiteral("Cannot find %1 details within %2").arg(cardName, registryPath);
@@ -76,7 +90,7 @@ platform::Result<CardDatabaseEntry> CardRegistry::ReadCardDatabaseEntry(const QS
 
     const QString driver = registry.readString(section, QStringLiteral("Driver"), QString(), 255);
     if (driver.left(6).compare(QLatin1String("Access"), Qt::CaseInsensitive) != 0)
-        return platform::Fail(UnknownFormatText(cardName));
+        return platform::Fail(UnknownFormatText(cardName) + FileKindAdvice(driver));
     return CardDatabaseEntry{platform::FindPathIgnoringCase(dbq), driver};
 }
 

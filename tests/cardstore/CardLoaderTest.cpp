@@ -248,6 +248,12 @@ TEST_F(CardFixture, OpenFailuresCarryTheSystemsTexts)
     ASSERT_TRUE(ini.writeString(QStringLiteral("Para.info"), QStringLiteral("DBQ"), QStringLiteral("C:\\x\\card.mdb")).ok());
     ASSERT_TRUE(ini.writeString(QStringLiteral("Para.info"), QStringLiteral("Driver"), QStringLiteral("Paradox")).ok());
     ASSERT_TRUE(ini.writeString(QStringLiteral("NoDbq.info"), QStringLiteral("Driver"), QStringLiteral("Access97")).ok());
+    // A dBASE card has real files; it is refused before any of them is read.
+    ASSERT_TRUE(ini.writeString(QStringLiteral("Dbf.info"), QStringLiteral("DBQ"), QStringLiteral(".\\Cards\\Dbf\\card.mdb")).ok());
+    ASSERT_TRUE(ini.writeString(QStringLiteral("Dbf.info"), QStringLiteral("Driver"), QStringLiteral("foxpro2.5")).ok());
+    tmp.write(QStringLiteral("Cards/Dbf/ctrl.dbf"), QByteArray("\x03", 1));
+    ASSERT_TRUE(ini.writeString(QStringLiteral("Odd.info"), QStringLiteral("DBQ"), QStringLiteral("C:\\x\\card.mdb")).ok());
+    ASSERT_TRUE(ini.writeString(QStringLiteral("Odd.info"), QStringLiteral("Driver"), QStringLiteral("Oracle")).ok());
 
     // A text file, a truncated database and an SQLite file without the tables.
     tmp.write(QStringLiteral("Cards/Text/card.mdb"), "this is not a database\n");
@@ -277,7 +283,11 @@ TEST_F(CardFixture, OpenFailuresCarryTheSystemsTexts)
     const Case cases[] = {
         {"Missing", QStringLiteral("Cannot find card.\n\nMissing card entry Missing.info in ") + registryPath, false},
         {"NoDbq", QStringLiteral("Cannot find card.\n\nMissing card entry NoDbq.info in ") + registryPath, false},
-        {"Para", QStringLiteral("Cannot open card.\n\nCard unknown format Para."), false},
+        {"Para", QStringLiteral("Cannot open card.\n\nCard unknown format Para.\n\nThe card is kept as a Paradox database "
+                                "(Paradox). Open it in the card design program and save it as Access 95 or Access 97."), false},
+        {"Dbf", QStringLiteral("Cannot open card.\n\nCard unknown format Dbf.\n\nThe card is kept as a FoxPro 2.5 database "
+                               "(Foxpro2.5). Open it in the card design program and save it as Access 95 or Access 97."), false},
+        {"Odd", QStringLiteral("Cannot open card.\n\nCard unknown format Odd."), false},
         {"Text", QStringLiteral("Cannot find card. "), true},
         {"Cut", QStringLiteral("Cannot find card. "), true},
         {"Bare", QStringLiteral("Cannot find card. "), true},
