@@ -13,6 +13,7 @@ packages=(
   libzint-dev zbar-tools
   libsane-dev libsane1 sane-utils
   fontconfig poppler-utils
+  libsodium-dev
   cups printer-driver-cups-pdf
   pxlib-dev python3-dbf pgdbf libdbd-xbase-perl
 )

@@ -1,0 +1,95 @@
+#include "persistence/CardDescription.h"
+
+namespace persistence {
+
+platform::Status CheckCardName(const QString& name)
+{
+    static const QString allowed = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ -_0123456789.");
+    for (const QChar c : name)
+        if (!allowed.contains(c.toUpper()) || c.unicode() > 127)
+            return platform::Fail(
+                QStringLiteral("Description must only contain 'A..Z', 'a..z', '0..9','_', '-', '.' and space"));
+    if (name.isEmpty() || name.size() > 32)
+        return platform::Fail(QStringLiteral("Description must be between 1 and 32 characters"));
+    const QChar first = name[0];
+    if (!((first >= QLatin1Char('A') && first <= QLatin1Char('Z')) || (first >= QLatin1Char('a') && first <= QLatin1Char('z'))))
+        return platform::Fail(QStringLiteral("Description must be begin with a letter"));
+    if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        return platform::Fail(QStringLiteral("Description cannot end with '.' or a space: it names the card's directory"));
+    return {};
+}
+
+} // namespace persistence
+
+#include "editor/DesignModel.h"
+
+namespace persistence {
+
+platform::Status CheckSaveFormat(const editor::DesignModel& model, const QString& kind)
+{
+    const bool access = kind.startsWith(QLatin1String("Access"));
+    if (model.header.cardName == DefaultCardName() && !access)
+        return platform::Fail(QStringLiteral("Default database must be saved in Access format"));
+    if (kind != QLatin1String("Access97"))
+        for (const auto& u : model.table(editor::ObjectKind::User))
+            if (!u.deleted() && u.as<editor::UserProps>().multiLine)
+                return platform::Fail(QStringLiteral("A design with multi-line objects must be saved in Access 97 format."));
+    return {};
+}
+
+} // namespace persistence
+
+#include "persistence/CardPassword.h"
+
+namespace persistence {
+
+platform::Status CheckPasswordChange(const PasswordChange& change, const QString& storedOld, const QString& cardName,
+                                     const QString& scrambleKey)
+{
+    if (!storedOld.isEmpty()) {
+        const PasswordCheck old = CheckCardPassword(storedOld, cardName, scrambleKey);
+        if (old.state == PasswordState::Corrupt)
+            return platform::Fail(PasswordCorruptText());
+        if (old.state == PasswordState::Protected && !PasswordMatches(storedOld, change.typedOld, scrambleKey))
+            return platform::Fail(PasswordInvalidText());
+    }
+    if (change.newPassword != change.verify)
+        return platform::Fail(QStringLiteral("New password and verify password are different"));
+    if (change.verify.trimmed().isEmpty())
+        return platform::Fail(QStringLiteral("You cannot have spaces as your password"));
+    if (change.verify.size() > 32)
+        return platform::Fail(QStringLiteral("The password has at most 32 characters"));
+    return {};
+}
+
+long long CorrectSerial(long long value, bool isStop, long long start)
+{
+    if (value < 1)
+        return 0;
+    if (value > LastSerial || (isStop && value < start))
+        return LastSerial;
+    return value;
+}
+
+std::optional<cardstore::SerialRange> NextRange(const cardstore::SerialRange& range)
+{
+    if (range.stop >= LastSerial)
+        return std::nullopt;
+    return cardstore::SerialRange{range.stop + 1, LastSerial, QString()};
+}
+
+platform::Status CheckSerialRanges(const std::array<cardstore::SerialRange, 6>& ranges)
+{
+    const QString message = QStringLiteral("You must enter a save path for all serial number ranges");
+    for (const auto& r : ranges) {
+        if (r.stop == 0)
+            return platform::Fail(message);   // the ranges end before 99999999
+        if (r.path.isEmpty())
+            return platform::Fail(message);
+        if (r.stop >= LastSerial)
+            return {};
+    }
+    return platform::Fail(message);
+}
+
+} // namespace persistence
