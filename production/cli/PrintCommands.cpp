@@ -19,7 +19,7 @@ namespace cli {
 
 namespace {
 
-using printing::PrintSides;
+using render::Sides;
 
 struct PrintRequest {
     QString card;
@@ -29,7 +29,7 @@ struct PrintRequest {
     std::optional<QString> layoutText;   // --layout, or the paper type's text
     std::optional<int> mode;
     std::optional<int> startPosition;
-    PrintSides sides = PrintSides::ByPrintSide;
+    Sides sides = Sides::ByPrintSide;
 };
 
 int Usage(const CliContext& ctx, const QString& message)
@@ -131,12 +131,8 @@ std::variant<PrintRequest, int> ParseRequest(const CliContext& ctx, const cardst
         r.startPosition = start->toInt();
     }
     if (const auto sides = opts.value(QStringLiteral("--sides"))) {
-        if (*sides == QLatin1String("front"))
-            r.sides = PrintSides::Front;
-        else if (*sides == QLatin1String("back"))
-            r.sides = PrintSides::Back;
-        else if (*sides == QLatin1String("both"))
-            r.sides = PrintSides::Both;
+        if (const auto parsed = render::ParseSides(*sides))
+            r.sides = *parsed;
         else
             return Usage(ctx, QStringLiteral("--sides takes front, back or both."));
     }
@@ -201,8 +197,6 @@ int PrintCommand(CliContext& ctx)
     if (!card.load(r.card))
         return 1;
 
-    // The database screen's batch: its flag is set while it prints.
-    state.databaseScreen = true;
     ProgressLines progress(ctx.err);
     const printing::CardJob job{
         .card = card.state(),
@@ -211,6 +205,7 @@ int PrintCommand(CliContext& ctx)
         .progress = &progress,
         .sides = r.sides,
         .flags = printing::ReadDrawFlags(registry),
+        .screens = {.databaseScreen = true},   // the database screen's batch
     };
     const printing::BatchOutcome outcome = r.range ? printing::PrintSerialRange(state, job, r.range->first, r.range->second)
                                                    : printing::PrintSerialList(state, job, r.serials);

@@ -1,5 +1,6 @@
 #include "CardFixture.h"
 
+#include "cardstore/CardRenderInput.h"
 #include "cardstore/RecordFiles.h"
 #include "cardstore/RecordStore.h"
 #include "platform/core/FilePaths.h"
@@ -34,7 +35,7 @@ protected:
         card.object(sign);
         addCard(QStringLiteral("Rec"), card);
         load(s, QStringLiteral("Rec"));
-        ClearCard(s, env());
+        (void)ClearCard(s, env());
     }
 
     void setPhoto(QRgb colour, int w = 40, int h = 50)
@@ -47,11 +48,11 @@ protected:
     // What the screens do for a new card.
     void newCard()
     {
-        ClearCard(s, env());
+        (void)ClearCard(s, env());
         s.loadedRecord = -1;
     }
 
-    int saveAs(long long serial, const QString& name)
+    platform::Status saveAs(long long serial, const QString& name)
     {
         s.currentSerial = serial;
         s.fields.values[1] = name;
@@ -99,7 +100,7 @@ TEST_F(RecordStoreTest, SaveAndLoadRoundTrip)
     s.printStatus = 2;
     s.signatureBuffer->count = 2;
     s.signatureBuffer->points[1] = {5, 6};
-    ASSERT_EQ(saveAs(1, QStringLiteral("Smith")), 0);
+    ASSERT_TRUE(saveAs(1, QStringLiteral("Smith")).ok());
     EXPECT_TRUE(reporter.messages.empty());
     EXPECT_TRUE(s.cardSaved);
     EXPECT_EQ(s.loadedRecord, 1);
@@ -113,10 +114,10 @@ TEST_F(RecordStoreTest, SaveAndLoadRoundTrip)
     EXPECT_TRUE(QFile::exists(photoPath(1)));
     EXPECT_TRUE(leftovers().isEmpty());
 
-    ClearCard(s, env());
+    (void)ClearCard(s, env());
     EXPECT_EQ(s.currentSerial, 2);
     s.currentSerial = 1;
-    ASSERT_EQ(LoadRecordBySerial(s, env(), 1), 0);
+    ASSERT_TRUE(LoadRecordBySerial(s, env(), 1).ok());
     EXPECT_EQ(s.fields.values[0], QStringLiteral("Jan 05 2001"));
     EXPECT_EQ(s.fields.values[1], QStringLiteral("Smith"));
     EXPECT_EQ(s.printStatus, 2);
@@ -128,18 +129,18 @@ TEST_F(RecordStoreTest, SaveAndLoadRoundTrip)
     EXPECT_EQ(s.signatureBuffer->points[1].y, 6);
 
     // Written back unchanged, the print status stays.
-    ASSERT_EQ(SaveRecord(s, env()), 0);
+    ASSERT_TRUE(SaveRecord(s, env()).ok());
     EXPECT_EQ(row(1)->flags, 2);
 }
 
 TEST_F(RecordStoreTest, MovingARecordTakesItsFilesAlong)
 {
     setPhoto(qRgb(10, 200, 10));
-    ASSERT_EQ(saveAs(5, QStringLiteral("Jones")), 0);
+    ASSERT_TRUE(saveAs(5, QStringLiteral("Jones")).ok());
     const QString oldPhoto = photoPath(5);
     ASSERT_TRUE(QFile::exists(oldPhoto));
 
-    ASSERT_EQ(saveAs(9, QStringLiteral("Jones")), 0);   // loaded record 5, new serial 9
+    ASSERT_TRUE(saveAs(9, QStringLiteral("Jones")).ok());   // loaded record 5, new serial 9
     EXPECT_TRUE(reporter.messages.empty());
     EXPECT_FALSE(row(5));
     EXPECT_TRUE(row(9));
@@ -149,12 +150,12 @@ TEST_F(RecordStoreTest, MovingARecordTakesItsFilesAlong)
 
 TEST_F(RecordStoreTest, OverwriteQuestionGuardsAnotherRecord)
 {
-    ASSERT_EQ(saveAs(3, QStringLiteral("First")), 0);
+    ASSERT_TRUE(saveAs(3, QStringLiteral("First")).ok());
     newCard();
-    ASSERT_EQ(saveAs(4, QStringLiteral("Second")), 0);
+    ASSERT_TRUE(saveAs(4, QStringLiteral("Second")).ok());
 
     reporter.answer = platform::Message::Answer::No;
-    EXPECT_EQ(saveAs(3, QStringLiteral("Second")), 1);
+    EXPECT_FALSE(saveAs(3, QStringLiteral("Second")).ok());
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].text, QStringLiteral("Badge exists do you wish to overwrite?"));
     EXPECT_EQ(reporter.messages[0].caption, QStringLiteral("Velkarion"));
@@ -163,27 +164,167 @@ TEST_F(RecordStoreTest, OverwriteQuestionGuardsAnotherRecord)
     EXPECT_TRUE(row(4));
 
     reporter.answer = platform::Message::Answer::Yes;
-    EXPECT_EQ(saveAs(3, QStringLiteral("Second")), 0);
+    EXPECT_TRUE(saveAs(3, QStringLiteral("Second")).ok());
     EXPECT_EQ(row(3)->values[1], QStringLiteral("Second"));
     EXPECT_FALSE(row(4));   // the loaded record moved onto 3
+}
+
+TEST_F(RecordStoreTest, NoFreeSerialShowsTheMessageAndWritesNothing)
+{
+    ASSERT_TRUE(saveAs(MaxSerial, QStringLiteral("Last")).ok());
+    s.serial.start = MaxSerial;
+    newCard();
+    reporter.messages.clear();
+    const platform::Status cleared = ClearCard(s, env());
+    EXPECT_FALSE(cleared.ok());
+    EXPECT_TRUE(cleared.shown());
+    EXPECT_EQ(s.currentSerial, 0);
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(reporter.messages[0].text, NoFreeSerialText());
+
+    s.fields.values[1] = QStringLiteral("Nobody");
+    const platform::Status saved = SaveRecord(s, env());
+    EXPECT_FALSE(saved.ok());
+    EXPECT_TRUE(saved.shown());
+    EXPECT_EQ(reporter.messages.back().text, NoFreeSerialText());
+    EXPECT_FALSE(AddRecord(s, env()).ok());
+    auto count = s.records->sql().prepare(QStringLiteral("SELECT COUNT(*) FROM CONTENTS"));
+    ASSERT_TRUE(count.ok());
+    ASSERT_TRUE(count.value().step().ok());
+    EXPECT_EQ(count.value().value(0).toInt(), 1);   // no serial-0 row
+    EXPECT_EQ(row(MaxSerial)->values[1], QStringLiteral("Last"));
+}
+
+TEST_F(RecordStoreTest, ASerialThatIsNotANumberIsNotListed)
+{
+    ASSERT_TRUE(saveAs(4, QStringLiteral("Four")).ok());
+    ASSERT_TRUE(s.records->sql().exec(QStringLiteral("INSERT INTO CONTENTS (QVX_SERIAL, QVX_MODTM, QVX_FLAGS, USERINFO1, "
+                                                     "USERINFO2, USERINFO3) VALUES ('abc', '', 0, '', 'Text', '')"))
+                    .ok());
+    s.records->serialsChanged();
+    const auto all = s.records->AllRecords();
+    ASSERT_TRUE(all.ok());
+    ASSERT_EQ(all.value().size(), 1u);
+    EXPECT_EQ(all.value()[0].serial, 4);
+    const auto found = s.records->FindRecords({.column = 2, .text = QStringLiteral("*"), .limit = 10});
+    ASSERT_TRUE(found.ok());
+    EXPECT_EQ(found.value().size(), 1u);
+}
+
+TEST_F(RecordStoreTest, ARecordIsWrittenOnlyWithItsPhotoAndSignature)
+{
+    setPhoto(qRgb(10, 200, 10));
+    ASSERT_TRUE(saveAs(5, QStringLiteral("Kept")).ok());
+    const QByteArray keptPhoto = tmp.read(QDir(tmp.dir()).relativeFilePath(photoPath(5)));
+    ASSERT_FALSE(keptPhoto.isEmpty());
+
+    // A directory where this save's staged photo goes makes the photo
+    // unwritable, as a full disk or a read-only directory would.
+    const auto blockPhoto = [&](long long serial) {
+        ASSERT_TRUE(QDir().mkpath(StagedName(photoPath(serial))));
+    };
+    blockPhoto(5);
+    setPhoto(qRgb(200, 10, 10));
+    reporter.messages.clear();
+    const platform::Status changed = saveAs(5, QStringLiteral("Changed"));
+    EXPECT_FALSE(changed.ok());
+    EXPECT_TRUE(changed.shown());
+    // The picture writer's own message comes first.
+    ASSERT_FALSE(reporter.messages.empty());
+    EXPECT_EQ(reporter.messages.back().text, QStringLiteral("Unable to save the photo for this card."));
+    EXPECT_EQ(row(5)->values[1], QStringLiteral("Kept"));
+    EXPECT_EQ(tmp.read(QDir(tmp.dir()).relativeFilePath(photoPath(5))), keptPhoto);
+
+    // Moved to a new serial: the old record and its files stay.
+    blockPhoto(6);
+    EXPECT_FALSE(saveAs(6, QStringLiteral("Moved")).ok());
+    EXPECT_FALSE(row(6));
+    EXPECT_EQ(row(5)->values[1], QStringLiteral("Kept"));
+    EXPECT_EQ(tmp.read(QDir(tmp.dir()).relativeFilePath(photoPath(5))), keptPhoto);
+
+    // A new record is not created.
+    newCard();
+    blockPhoto(7);
+    EXPECT_FALSE(saveAs(7, QStringLiteral("New")).ok());
+    EXPECT_FALSE(row(7));
+
+    // A signature that cannot be written fails the save the same way.
+    newCard();
+    const QString signature = RecordFilePath(s, CardRegistry(tmp.home()), 1, 8, QStringLiteral(".SIG"),
+                                             {.withLetter = false, .createDirectories = true})
+                                  .path;
+    ASSERT_TRUE(QDir().mkpath(StagedName(signature)));
+    reporter.messages.clear();
+    EXPECT_FALSE(saveAs(8, QStringLiteral("Signed")).ok());
+    EXPECT_EQ(reporter.messages.size(), 1u);
+    EXPECT_FALSE(row(8));
+    EXPECT_FALSE(QFile::exists(photoPath(8)));
+}
+
+TEST_F(RecordStoreTest, AddAndReserveTakeTheNextFreeSerial)
+{
+    ASSERT_TRUE(saveAs(1, QStringLiteral("One")).ok());
+    newCard();
+    ASSERT_TRUE(ReserveSerial(s, env()).ok());
+    EXPECT_EQ(s.currentSerial, 2);
+    s.currentSerial = 1;   // what the operator had before Add
+    s.fields.values[1] = QStringLiteral("Two");
+    ASSERT_TRUE(AddRecord(s, env()).ok());
+    EXPECT_EQ(s.currentSerial, 2);
+    EXPECT_EQ(row(1)->values[1], QStringLiteral("One"));
+    EXPECT_EQ(row(2)->values[1], QStringLiteral("Two"));
+}
+
+TEST_F(RecordStoreTest, ADateThatIsNoDateIsRefusedNamingTheField)
+{
+    s.fields.values[0] = QStringLiteral("31 Feb 2001");
+    reporter.messages.clear();
+    const platform::Status saved = saveAs(3, QStringLiteral("Bad date"));
+    EXPECT_FALSE(saved.ok());
+    EXPECT_TRUE(saved.shown());
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_TRUE(reporter.messages[0].text.contains(QStringLiteral("31 Feb 2001")));
+    EXPECT_FALSE(row(3));
+
+    s.fields.values[0] = QStringLiteral("2/3/2004");   // month first for country 1
+    ASSERT_TRUE(saveAs(3, QStringLiteral("Good date")).ok());
+    EXPECT_EQ(row(3)->values[0], QStringLiteral("02,03,2004"));
+}
+
+TEST_F(RecordStoreTest, LoadedPhotosAreFittedToTheirFrameAndABlankPhotoIsNone)
+{
+    setPhoto(qRgb(200, 30, 30), 100, 50);   // wider than the 20 × 25 mm frame
+    ASSERT_TRUE(saveAs(1, QStringLiteral("Wide")).ok());
+    newCard();
+    ASSERT_TRUE(saveAs(2, QStringLiteral("No photo")).ok());
+
+    s.currentSerial = 1;
+    ASSERT_TRUE(LoadRecordBySerial(s, env(), 1).ok());
+    const render::RenderInput wide = CardRenderInput(s);
+    EXPECT_EQ(wide.photos[0].crop, QRect(30, 0, 40, 50));   // full height, centred, the frame's shape
+
+    s.currentSerial = 2;
+    ASSERT_TRUE(LoadRecordBySerial(s, env(), 2).ok());
+    EXPECT_TRUE(s.photoAEmpty);
+    EXPECT_TRUE(CardRenderInput(s).photos[0].image.isNull());
 }
 
 TEST_F(RecordStoreTest, DateSaveStoresToday)
 {
     tmp.write(QStringLiteral("Ini/Velkarion.ini"), "[Database]\nDateSave=1\n");
     s.fields.values[0] = QStringLiteral("Jan 05 2001");
-    ASSERT_EQ(saveAs(1, QStringLiteral("x")), 0);
+    ASSERT_TRUE(saveAs(1, QStringLiteral("x")).ok());
     EXPECT_EQ(row(1)->values[0], render::DisplayToStored(render::TodayText(1), 1));
 }
 
 TEST_F(RecordStoreTest, ValuesTooLongAreRefusedNotCut)
 {
     // Memo columns (Access97) hold what is read back: 255 characters.
-    EXPECT_EQ(saveAs(1, QString(256, QLatin1Char('x'))), 1);
+    EXPECT_FALSE(saveAs(1, QString(256, QLatin1Char('x'))).ok());
     EXPECT_EQ(reporter.texts(), QStringList{QStringLiteral("Name is 256 characters long; the card database accepts at most 255.")});
     EXPECT_FALSE(row(1));
     EXPECT_TRUE(leftovers().isEmpty());
-    EXPECT_EQ(saveAs(1, QString(255, QLatin1Char('x'))), 0);
+    EXPECT_TRUE(saveAs(1, QString(255, QLatin1Char('x'))).ok());
 
     // Text 100 columns of the other Access kinds.
     carddb::CardBuilder narrow(carddb::DatabaseKind::Access20);
@@ -193,27 +334,27 @@ TEST_F(RecordStoreTest, ValuesTooLongAreRefusedNotCut)
     load(n, QStringLiteral("Narrow"));
     reporter.messages.clear();
     n.fields.values[1] = QString(101, QLatin1Char('y'));
-    EXPECT_EQ(SaveRecord(n, env()), 1);
+    EXPECT_FALSE(SaveRecord(n, env()).ok());
     EXPECT_EQ(reporter.texts(), QStringList{QStringLiteral("Name is 101 characters long; the card database accepts at most 100.")});
 }
 
 TEST_F(RecordStoreTest, LoadFailuresAreReportedAsWorded)
 {
     s.currentSerial = 42;
-    EXPECT_EQ(LoadRecordBySerial(s, env(), 42), 1);
+    EXPECT_FALSE(LoadRecordBySerial(s, env(), 42).ok());
     EXPECT_EQ(reporter.texts(), QStringList{QStringLiteral("Problem reading this cards details.")});
 
     reporter.messages.clear();
     s.currentSerial = ScratchSerial;
-    EXPECT_EQ(LoadRecordBySerial(s, env(), ScratchSerial), 0);   // no scratch record: nothing said
+    EXPECT_TRUE(LoadRecordBySerial(s, env(), ScratchSerial).ok());   // no scratch record: nothing said
     EXPECT_TRUE(reporter.messages.empty());
 
     newCard();
-    ASSERT_EQ(saveAs(7, QStringLiteral("x")), 0);
+    ASSERT_TRUE(saveAs(7, QStringLiteral("x")).ok());
     QFile::remove(photoPath(7));
     tmp.write(QDir(tmp.dir()).relativeFilePath(photoPath(7)), "not a jpeg");
     s.currentSerial = 7;
-    EXPECT_EQ(LoadRecordBySerial(s, env(), 7), 0);
+    EXPECT_TRUE(LoadRecordBySerial(s, env(), 7).ok());
     EXPECT_EQ(reporter.texts(), QStringList{QStringLiteral("Problem reading the photo for this card.")});
     EXPECT_TRUE(s.photoAEmpty);
     EXPECT_TRUE(s.photo(1)->image.isNull());
@@ -221,7 +362,7 @@ TEST_F(RecordStoreTest, LoadFailuresAreReportedAsWorded)
 
 TEST_F(RecordStoreTest, ScratchRecordParksTheCardInHand)
 {
-    ASSERT_EQ(saveAs(3, QStringLiteral("Other")), 0);
+    ASSERT_TRUE(saveAs(3, QStringLiteral("Other")).ok());
     newCard();
     setPhoto(qRgb(20, 20, 220));
     s.fields.values[1] = QStringLiteral("Half typed");
@@ -233,12 +374,12 @@ TEST_F(RecordStoreTest, ScratchRecordParksTheCardInHand)
     EXPECT_EQ(s.records->NextFreeSerial(1, 1).value(), 1);   // the scratch record is no record
 
     // Meanwhile the screens load, print and write back other records.
-    ClearCard(s, env());
+    (void)ClearCard(s, env());
     s.currentSerial = 3;
-    ASSERT_EQ(LoadRecordBySerial(s, env(), 3), 0);
+    ASSERT_TRUE(LoadRecordBySerial(s, env(), 3).ok());
     s.printStatus = 1;
-    ASSERT_EQ(SaveRecord(s, env(), {.savePhotos = false}), 0);
-    ClearCard(s, env());
+    ASSERT_TRUE(SaveRecord(s, env(), {.savePhotos = false}).ok());
+    (void)ClearCard(s, env());
 
     TakeBackCard(s, env(), parked);
     EXPECT_EQ(s.currentSerial, 12);
@@ -250,26 +391,26 @@ TEST_F(RecordStoreTest, ScratchRecordParksTheCardInHand)
     EXPECT_FALSE(row(ScratchSerial));
     EXPECT_FALSE(QFile::exists(photoPath(ScratchSerial)));
 
-    ASSERT_EQ(SaveRecord(s, env()), 0);   // a card without a record yet: no question
+    ASSERT_TRUE(SaveRecord(s, env()).ok());   // a card without a record yet: no question
     EXPECT_TRUE(reporter.messages.empty());
     EXPECT_EQ(row(12)->values[1], QStringLiteral("Half typed"));
 }
 
 TEST_F(RecordStoreTest, DeleteRemovesRowAndFiles)
 {
-    ASSERT_EQ(saveAs(2, QStringLiteral("Gone")), 0);
+    ASSERT_TRUE(saveAs(2, QStringLiteral("Gone")).ok());
     const QString photo = photoPath(2);
     const QString sig = RecordFilePath(s, CardRegistry(tmp.home()), 1, 2, QStringLiteral(".SIG"),
                                        {.withLetter = false, .createDirectories = false}).path;
     ASSERT_TRUE(QFile::exists(photo));
     ASSERT_TRUE(QFile::exists(sig));
     tmp.write(QDir(tmp.dir()).relativeFilePath(sig.chopped(4) + QStringLiteral(".TPI")), "thumb");
-    EXPECT_EQ(DeleteRecord(s, env(), 2), 1);
+    EXPECT_TRUE(DeleteRecord(s, env(), 2).value());
     EXPECT_FALSE(row(2));
     EXPECT_FALSE(QFile::exists(photo));
     EXPECT_FALSE(QFile::exists(sig));
     EXPECT_FALSE(QFile::exists(sig.chopped(4) + QStringLiteral(".TPI")));
-    EXPECT_EQ(DeleteRecord(s, env(), 2), 0);
+    EXPECT_FALSE(DeleteRecord(s, env(), 2).value());
 }
 
 // What a save cut short leaves: files under their staged names and the
@@ -278,7 +419,7 @@ TEST_F(RecordStoreTest, DeleteRemovesRowAndFiles)
 TEST_F(RecordStoreTest, RecoveryCompletesOrUndoesAnInterruptedSave)
 {
     setPhoto(qRgb(250, 250, 0));
-    ASSERT_EQ(saveAs(8, QStringLiteral("Old")), 0);
+    ASSERT_TRUE(saveAs(8, QStringLiteral("Old")).ok());
     const QByteArray oldPhoto = tmp.read(QDir(tmp.dir()).relativeFilePath(photoPath(8)));
 
     for (const bool committed : {false, true}) {
@@ -313,7 +454,7 @@ TEST_F(RecordStoreTest, RecoveryCompletesOrUndoesAnInterruptedSave)
         j.close();
 
         s.currentSerial = 8;
-        ASSERT_EQ(LoadRecordBySerial(s, env(), 8), 0);
+        ASSERT_TRUE(LoadRecordBySerial(s, env(), 8).ok());
         EXPECT_EQ(tmp.read(QStringLiteral("elsewhere/keep.txt")), QByteArray("keep"));
         EXPECT_TRUE(QFile::exists(outsideStaged));
         QFile::remove(outsideStaged);

@@ -1,4 +1,5 @@
 #include "CardFixture.h"
+#include "SavingCard.h"
 
 #include "cardstore/RecordFiles.h"
 #include "cardstore/RecordStore.h"
@@ -24,17 +25,6 @@ constexpr int kSerials = 3;
 QRgb ColourFor(int i) { return qRgb(30 + (i * 73) % 200, 30 + (i * 151) % 200, 30 + (i * 29) % 200); }
 int PointsFor(int i) { return 1 + i % 50; }
 
-carddb::CardBuilder CrashCard()
-{
-    carddb::CardBuilder card;
-    card.userField(QStringLiteral("Name"), 1, 1, 20, 5);
-    card.photo(QLatin1Char('a'), QStringLiteral("Face"), 30, 1, 20, 25);
-    carddb::ObjectRow sign;
-    sign.fieldType = carddb::FieldType::Signature;
-    card.object(sign);
-    return card;
-}
-
 } // namespace
 
 TEST(RecordStoreChild, SavesUntilKilled)
@@ -54,13 +44,13 @@ TEST(RecordStoreChild, SavesUntilKilled)
         picture.fill(ColourFor(i));
         ASSERT_TRUE(s.photo(1)->image.assign(picture).ok());
         s.signatureBuffer->count = PointsFor(i);
-        ASSERT_EQ(SaveRecord(s, env), 0) << reporter.texts().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(SaveRecord(s, env).ok()) << reporter.texts().join(QLatin1Char('|')).toStdString();
     }
 }
 
 TEST_F(CardFixture, KilledSavesLeaveRecordsWhole)
 {
-    addCard(QStringLiteral("Crash"), CrashCard());
+    addCard(QStringLiteral("Crash"), SavingCard());
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -86,7 +76,7 @@ TEST_F(CardFixture, KilledSavesLeaveRecordsWhole)
             SCOPED_TRACE("round " + std::to_string(round) + " serial " + std::to_string(serial));
             reporter.messages.clear();
             s.currentSerial = serial;
-            ASSERT_EQ(LoadRecordBySerial(s, env(), serial), 0);
+            ASSERT_TRUE(LoadRecordBySerial(s, env(), serial).ok());
             EXPECT_TRUE(reporter.messages.empty()) << reporter.texts().join(QLatin1Char('|')).toStdString();
             const int i = s.fields.values[1].mid(1).toInt();
             ASSERT_FALSE(s.photoAEmpty);

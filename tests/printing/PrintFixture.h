@@ -2,7 +2,7 @@
 
 #include "cardstore/RecordStore.h"
 #include "tests/cardstore/CardFixture.h"
-#include "tests/cli/CliRun.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QImage>
 #include <QProcess>
@@ -131,12 +131,12 @@ protected:
         load(state, QStringLiteral("Test"));
         const cardstore::CardEnv e = env();
         for (int serial = 1; serial <= contents.records; ++serial) {
-            cardstore::ClearCard(state, e);
+            (void)cardstore::ClearCard(state, e);
             state.loadedRecord = -1;   // a new record, not record serial - 1 moved
             state.currentSerial = serial;
             if (serial <= static_cast<int>(contents.statuses.size()))
                 state.printStatus = contents.statuses[serial - 1];
-            ASSERT_EQ(cardstore::SaveRecord(state, e, {.savePhotos = false}), 0) << serial;
+            ASSERT_TRUE(cardstore::SaveRecord(state, e, {.savePhotos = false}).ok()) << serial;
         }
         cardstore::CloseCard(state, e);
     }
@@ -144,13 +144,6 @@ protected:
     void setIni(const QString& section, const QString& key, const QString& value)
     {
         ASSERT_TRUE(platform::ProfileFile(tmp.home().programIni()).writeString(section, key, value).ok());
-    }
-
-    testsupport::CliRun print(QStringList args)
-    {
-        args.prepend(QStringLiteral("Test"));
-        args.prepend(QStringLiteral("print"));
-        return testsupport::Cli(tmp, args);
     }
 
     QString pdf(const QString& name) const { return tmp.dir() + QLatin1Char('/') + name; }
