@@ -13,6 +13,7 @@ packages=(
   libzint-dev zbar-tools
   libsane-dev libsane1 sane-utils
   fontconfig poppler-utils
+  xvfb xauth imagemagick tango-icon-theme qt6-svg-dev libqt6svg6
   cups printer-driver-cups-pdf
 )
 
