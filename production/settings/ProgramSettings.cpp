@@ -124,6 +124,8 @@ bool ProgramSettings::backwardsCompatiblePrinting() const { return readInt(Print
 bool ProgramSettings::ignoreDatePrintFormat() const { return readInt(Print, "IgnoreDatePrintFormat", 1) != 0; }
 int ProgramSettings::pauseAfter() const { return readInt(Print, "PauseAfter", -2); }
 int ProgramSettings::printTime() const { return readInt(Print, "PrintTime", -2); }
+platform::Status ProgramSettings::writePauseAfter(int cards) { return writeInt(Print, "PauseAfter", cards); }
+platform::Status ProgramSettings::writePrintTime(int seconds) { return writeInt(Print, "PrintTime", seconds); }
 
 SerialKeys ProgramSettings::serial() const
 {

@@ -113,7 +113,9 @@ public:
     bool backwardsCompatiblePrinting() const;      // BackwardsCompPrinting != 0
     bool ignoreDatePrintFormat() const;            // IgnoreDatePrintFormat != 0 (1)
     int pauseAfter() const;                        // PauseAfter, -2
+    platform::Status writePauseAfter(int cards);
     int printTime() const;                         // PrintTime, -2
+    platform::Status writePrintTime(int seconds);
 
     // Serial
     SerialKeys serial() const;

@@ -13,6 +13,8 @@
 
 #include <QObject>
 
+#include <vector>
+
 namespace workstation {
 
 // How a card change ended.
@@ -78,6 +80,10 @@ public:
     capture::CaptureEnv captureEnv();
     printing::PrintState& print() { return m_print; }
     settings::FunctionKeyMacros& functionKeys() { return m_functionKeys; }
+    // The serials of a batch upload from the database screen (-1: taken),
+    // and the records the card preview steps through. At most 1000 each.
+    std::vector<long long>& batchUploadList() { return m_batchUpload; }
+    std::vector<long long>& cardPreviewList() { return m_cardPreview; }
 
 signals:
     void cardLoaded(const QString& cardName);
@@ -97,6 +103,8 @@ private:
     printing::PrintState m_print;
     settings::FunctionKeyMacros m_functionKeys;
     settings::SerialKeys m_programSerial;
+    std::vector<long long> m_batchUpload;
+    std::vector<long long> m_cardPreview;
     bool m_startupBusy = true;
     bool m_batchMode = false;
     bool m_unsaved = false;
