@@ -257,6 +257,12 @@ void MainWindow::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
 }
 
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    m_toolbars->fitRow(width());
+}
+
 bool MainWindow::confirmClose()
 {
     if (!m_navigator.closeAllowed())
