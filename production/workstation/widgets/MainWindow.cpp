@@ -10,7 +10,7 @@
 #include "workstation/widgets/FrameStatusBar.h"
 #include "workstation/widgets/FrameToolbars.h"
 #include "workstation/widgets/FunctionKeyFilter.h"
-#include "workstation/widgets/PlaceholderScreen.h"
+#include "workstation/widgets/ScreenViews.h"
 #include "workstation/widgets/SplashWindow.h"
 
 #include <QAction>
@@ -198,7 +198,7 @@ void MainWindow::showSplash() { (new SplashWindow(m_session.home().directory(), 
 
 bool MainWindow::replaceView(Screen screen)
 {
-    QWidget* view = m_factory ? m_factory(screen, this) : new PlaceholderScreen(screen, m_session, this);
+    QWidget* view = m_factory ? m_factory(screen, this) : MakeScreenView(screen, *this, m_session, m_printers);
     if (!view)
         return false;
     setCentralWidget(view);   // the old view goes

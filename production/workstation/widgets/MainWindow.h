@@ -37,7 +37,7 @@ public:
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Until set, every screen shows a placeholder view.
+    // Until set, the screens show their own views (MakeScreenView).
     void setScreenFactory(ScreenFactory factory) { m_factory = std::move(factory); }
 
     // Requests of the screens.
