@@ -9,6 +9,7 @@
 #include "platform/core/Reporter.h"
 #include "printing/PrintState.h"
 #include "settings/ProgramSettings.h"
+#include "workstation/EntryData.h"
 #include "workstation/Toolbars.h"
 
 #include <QObject>
@@ -69,6 +70,11 @@ public:
 
     ToolbarSettings toolbarSettings() const;
 
+    // The program-wide chip encoder choice: 1 the Absec program, 2 the
+    // Mifare program, anything else none (0 at start).
+    int chipEncoderKind() const { return m_chipEncoderKind; }
+    void setChipEncoderKind(int kind) { m_chipEncoderKind = kind; }
+
     const platform::ProgramHome& home() const { return m_home; }
     settings::ProgramSettings& settings() { return m_settings; }
     const cardstore::CardEnv& env() const { return m_env; }
@@ -78,6 +84,9 @@ public:
     capture::CaptureEnv captureEnv();
     printing::PrintState& print() { return m_print; }
     settings::FunctionKeyMacros& functionKeys() { return m_functionKeys; }
+    // The data entry values of the simple, advanced and database screens.
+    EntryData& entry() { return m_entry; }
+    const EntryData& entry() const { return m_entry; }
 
 signals:
     void cardLoaded(const QString& cardName);
@@ -96,8 +105,10 @@ private:
     capture::PhotoState m_photos;
     printing::PrintState m_print;
     settings::FunctionKeyMacros m_functionKeys;
+    EntryData m_entry;
     settings::SerialKeys m_programSerial;
     bool m_startupBusy = true;
+    int m_chipEncoderKind = 0;
     bool m_batchMode = false;
     bool m_unsaved = false;
     QString m_baseTitle;
