@@ -93,7 +93,9 @@ QWidget* LiteOptionsPage::buildKeysGroup()
     keyRow->addWidget(m_ctrl);
     keyRow->addWidget(m_shift);
     keyRow->addStretch(1);
-    layout->addRow(tr("Function &key:"), keyRow);
+    auto* keyLabel = new QLabel(tr("Function &key:"), group);
+    keyLabel->setBuddy(m_key);
+    layout->addRow(keyLabel, keyRow);
     layout->addRow(tr("&Text:"), m_macro);
 
     connect(m_ctrl, &QCheckBox::toggled, this, [this](bool on) {

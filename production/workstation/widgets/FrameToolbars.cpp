@@ -79,6 +79,24 @@ void FrameToolbars::show(const std::vector<Toolbar>& shown)
             m_frame.addToolBar(AreaOf(SpecOf(id).edge), bar);
         bar->show();
     }
+    m_shown = shown;
+    fitRow(m_frame.width());
+}
+
+void FrameToolbars::fitRow(int width)
+{
+    if (m_shown.size() < 2)
+        return;
+    QToolBar* main = m_toolbars.at(m_shown[0]);
+    QToolBar* side = m_toolbars.at(m_shown[1]);
+    if (main->isFloating() || side->isFloating())
+        return;
+    const bool fits = main->sizeHint().width() + side->sizeHint().width() + 8 <= width;
+    const bool broken = m_frame.toolBarBreak(side);
+    if (fits && broken)
+        m_frame.removeToolBarBreak(side);
+    else if (!fits && !broken)
+        m_frame.insertToolBarBreak(side);
 }
 
 QToolBar* FrameToolbars::toolbar(Toolbar id) const { return m_toolbars.at(id); }

@@ -20,12 +20,16 @@ public:
     FrameToolbars(QMainWindow& frame, const CommandActions& actions);
 
     void show(const std::vector<Toolbar>& shown);
+    // Keeps the side bar beside the main toolbar while both fit the width,
+    // and moves it to a row of its own when they do not.
+    void fitRow(int width);
     QToolBar* toolbar(Toolbar id) const;
     std::vector<Toolbar> visible() const;
 
 private:
     QMainWindow& m_frame;
     std::map<Toolbar, QToolBar*> m_toolbars;
+    std::vector<Toolbar> m_shown;
 };
 
 } // namespace workstation

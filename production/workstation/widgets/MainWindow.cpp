@@ -226,7 +226,10 @@ FunctionKeyTarget* MainWindow::functionKeyTarget() const
 void MainWindow::applyPlacement(const settings::WindowPlacement& p)
 {
     m_placed = true;
-    setGeometry(p.left, p.top, std::max(p.right - p.left, 1), std::max(p.bottom - p.top, 1));
+    // The window's outer corner and its inner size, so that a stored
+    // placement comes back where it was taken.
+    move(p.left, p.top);
+    resize(std::max(p.right - p.left, 1), std::max(p.bottom - p.top, 1));
     if (p.showCommand == 3)
         setWindowState(Qt::WindowMaximized);
     else if (p.showCommand == 2 || p.showCommand == 6 || p.showCommand == 7)
@@ -236,11 +239,12 @@ void MainWindow::applyPlacement(const settings::WindowPlacement& p)
 settings::WindowPlacement MainWindow::placement() const
 {
     const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    const QPoint frameOffset = geometry().topLeft() - pos();
     settings::WindowPlacement p;
-    p.left = normal.left();
-    p.top = normal.top();
-    p.right = normal.left() + normal.width();
-    p.bottom = normal.top() + normal.height();
+    p.left = normal.left() - frameOffset.x();
+    p.top = normal.top() - frameOffset.y();
+    p.right = p.left + normal.width();
+    p.bottom = p.top + normal.height();
     p.flag = 0;
     p.showCommand = isMaximized() ? 3 : isMinimized() ? 2 : 5;
     return p;
@@ -251,6 +255,12 @@ void MainWindow::showEvent(QShowEvent* event)
     if (!m_placed)
         applyPlacement(m_session.settings().windowPlacement());
     QMainWindow::showEvent(event);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    m_toolbars->fitRow(width());
 }
 
 bool MainWindow::confirmClose()

@@ -13,6 +13,8 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace workstation {
 
 namespace {
@@ -61,6 +63,8 @@ platform::Result<StartOptions> ParseStartOptions(const QStringList& args)
         const bool hasValue = i + 1 < args.size();
         if (a == QLatin1String("--no-splash")) {
             options.splash = false;
+        } else if (a == QLatin1String("--report-startup")) {
+            options.reportStartup = true;
         } else if (a == QLatin1String("--home") && hasValue && !args[i + 1].isEmpty()) {
             options.home = args[++i];
         } else if (a == QLatin1String("--screenshot") && hasValue && !args[i + 1].isEmpty()) {
@@ -105,6 +109,11 @@ int RunProgram(QApplication& app, const StartOptions& options)
     if (!session.loadStartupState())
         return 1;
     window.navigator().switchScreen(Screen::Simple);
+    if (options.reportStartup)
+        QTimer::singleShot(0, &window, [] {
+            std::fputs("shown\n", stdout);
+            std::fflush(stdout);
+        });
 
     if (!options.screenshot.isEmpty()) {
         if (options.screen != Screen::Simple)

@@ -18,6 +18,7 @@ struct StartOptions {
     QString screenshot;            // --screenshot FILE: save a picture of the window and end
     Screen screen = Screen::Simple;   // --screen NAME: the screen the picture shows
     bool splash = true;            // --no-splash
+    bool reportStartup = false;    // --report-startup: "shown" on standard output once the simple screen shows
 };
 
 // The options, or why the command line is malformed.
