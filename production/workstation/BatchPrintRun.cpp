@@ -69,7 +69,7 @@ printing::BatchOutcome BatchPrintRun::run(Print print)
         .env = env,
         .selector = m_selector,
         .progress = nullptr,
-        .sides = printing::PrintSides::ByPrintSide,
+        .sides = render::Sides::ByPrintSide,
         .flags = printing::ReadDrawFlags(env.registry),
     };
     printing::BatchOutcome outcome = print(state, job);

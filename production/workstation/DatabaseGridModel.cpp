@@ -157,7 +157,10 @@ int DatabaseGridModel::deleteRows(std::vector<int> rows)
     // From the last row up, so the rows still to come keep their numbers.
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const auto serial = serialAt(*it);
-        if (!serial || cardstore::DeleteRecord(m_card, m_env, *serial) != 1)
+        if (!serial)
+            continue;
+        const auto removed = cardstore::DeleteRecord(m_card, m_env, *serial);
+        if (!removed || !removed.value())
             continue;
         beginRemoveRows({}, *it, *it);
         m_rows.erase(m_rows.begin() + *it);

@@ -79,7 +79,7 @@ void DatabaseScreenPresenter::reset()
         m_model.resetQuery();
 }
 
-int DatabaseScreenPresenter::loadFirst(const std::vector<long long>& serials)
+platform::Status DatabaseScreenPresenter::loadFirst(const std::vector<long long>& serials)
 {
     cardstore::CardState& card = m_session.card();
     card.currentSerial = serials.front();
@@ -92,8 +92,8 @@ DatabaseExit DatabaseScreenPresenter::loadSelected(const std::vector<int>& rows)
         return DatabaseExit::Stay;
     BusyGuard busy(m_busy);
     m_session.setBatchMode(false);
-    std::vector<long long>& list = m_session.batchUploadList();
-    list.clear();
+    BatchUpload& batch = m_session.entry().batch;
+    batch.load({});
 
     std::vector<long long> serials = m_model.serialsOf(rows);
     if (serials.empty())
@@ -102,18 +102,21 @@ DatabaseExit DatabaseScreenPresenter::loadSelected(const std::vector<int>& rows)
         serials.resize(MaxSelection);
         show(SelectionLimitText(MaxSelection), platform::Message::Icon::Information);
     }
-    list = serials;
-    list.front() = -1;   // taken now
+    batch.load(serials);
+    batch.take();   // the first is loaded now
 
     cardstore::CardState& card = m_session.card();
-    if (loadFirst(serials) == 0) {
+    if (loadFirst(serials)) {
+        m_session.entry().cardEmpty = false;
+        if (serials.size() == 1)
+            batch.end();
         m_session.setBatchMode(serials.size() > 1);
     } else {
         show(QStringLiteral("Batch upload aborting."), platform::Message::Icon::None);
-        cardstore::ClearCard(card, m_session.env());
+        (void)cardstore::ClearCard(card, m_session.env());
         card.currentSerial = 0;
         card.loadedRecord = -1;
-        list.clear();
+        batch.end();
     }
     return DatabaseExit::Advanced;
 }
@@ -126,14 +129,16 @@ DatabaseExit DatabaseScreenPresenter::loadRow(int row)
     if (!serial)
         return DatabaseExit::Stay;
     BusyGuard busy(m_busy);
-    if (loadFirst({*serial}) != 0) {
+    if (loadFirst({*serial})) {
+        m_session.entry().cardEmpty = false;
+    } else {
         cardstore::CardState& card = m_session.card();
-        cardstore::ClearCard(card, m_session.env());
+        (void)cardstore::ClearCard(card, m_session.env());
         card.currentSerial = 0;
         card.loadedRecord = -1;
     }
     m_session.setBatchMode(false);
-    m_session.batchUploadList().clear();
+    m_session.entry().batch.end();
     return DatabaseExit::Advanced;
 }
 

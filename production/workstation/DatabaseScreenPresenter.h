@@ -71,7 +71,7 @@ signals:
 
 private:
     void show(const QString& text, platform::Message::Icon icon);
-    int loadFirst(const std::vector<long long>& serials);
+    platform::Status loadFirst(const std::vector<long long>& serials);
 
     WorkstationSession& m_session;
     DatabaseGridModel m_model;

@@ -9,6 +9,7 @@
 #include "platform/core/Reporter.h"
 #include "printing/PrintState.h"
 #include "settings/ProgramSettings.h"
+#include "workstation/EntryData.h"
 #include "workstation/Toolbars.h"
 
 #include <QObject>
@@ -71,6 +72,11 @@ public:
 
     ToolbarSettings toolbarSettings() const;
 
+    // The program-wide chip encoder choice: 1 the Absec program, 2 the
+    // Mifare program, anything else none (0 at start).
+    int chipEncoderKind() const { return m_chipEncoderKind; }
+    void setChipEncoderKind(int kind) { m_chipEncoderKind = kind; }
+
     const platform::ProgramHome& home() const { return m_home; }
     settings::ProgramSettings& settings() { return m_settings; }
     const cardstore::CardEnv& env() const { return m_env; }
@@ -80,9 +86,10 @@ public:
     capture::CaptureEnv captureEnv();
     printing::PrintState& print() { return m_print; }
     settings::FunctionKeyMacros& functionKeys() { return m_functionKeys; }
-    // The serials of a batch upload from the database screen (-1: taken),
-    // and the records the card preview steps through. At most 1000 each.
-    std::vector<long long>& batchUploadList() { return m_batchUpload; }
+    // The data entry values of the simple, advanced and database screens.
+    EntryData& entry() { return m_entry; }
+    const EntryData& entry() const { return m_entry; }
+    // The records the card preview steps through (at most 1000).
     std::vector<long long>& cardPreviewList() { return m_cardPreview; }
 
 signals:
@@ -102,10 +109,11 @@ private:
     capture::PhotoState m_photos;
     printing::PrintState m_print;
     settings::FunctionKeyMacros m_functionKeys;
+    EntryData m_entry;
     settings::SerialKeys m_programSerial;
-    std::vector<long long> m_batchUpload;
     std::vector<long long> m_cardPreview;
     bool m_startupBusy = true;
+    int m_chipEncoderKind = 0;
     bool m_batchMode = false;
     bool m_unsaved = false;
     QString m_baseTitle;

@@ -151,12 +151,15 @@ TEST_F(DatabaseScreen, LoadCardLoadsOneRowOrStartsABatch)
     EXPECT_EQ(card().currentSerial, 6);
     EXPECT_EQ(card().fields.values[1], QStringLiteral("Bo"));
     EXPECT_FALSE(session->frameTitle().contains(QStringLiteral("[Batch mode]")));
+    EXPECT_FALSE(session->entry().batch.active());
 
     EXPECT_EQ(presenter->loadSelected({2, 0}), DatabaseExit::Advanced);
     EXPECT_EQ(card().currentSerial, 5);
     EXPECT_EQ(card().fields.values[1], QStringLiteral("Ada"));
     EXPECT_TRUE(session->frameTitle().contains(QStringLiteral("[Batch mode]")));
-    EXPECT_EQ(session->batchUploadList(), (std::vector<long long>{-1, 9}));
+    EXPECT_TRUE(session->entry().batch.active());
+    EXPECT_EQ(session->entry().batch.peek(), 9);
+    EXPECT_EQ(session->entry().batch.remaining(), 1);
 
     // A double click loads its row and ends batch mode.
     EXPECT_EQ(presenter->loadRow(2), DatabaseExit::Advanced);
@@ -194,7 +197,7 @@ TEST_F(DatabaseScreen, SelectionsBeyondAThousandTakeTheFirstThousand)
 
     reporter.messages.clear();
     presenter->loadSelected(all);
-    EXPECT_EQ(session->batchUploadList().size(), 1000u);
+    EXPECT_EQ(session->entry().batch.remaining(), 999);
     EXPECT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(card().currentSerial, 1);
 

@@ -39,13 +39,19 @@ platform::Message::Answer MessageBoxReporter::show(const platform::Message& mess
     case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case Buttons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
     }
     box.setDefaultButton(ButtonOf(message.defaultAnswer));
     switch (box.exec()) {
     case QMessageBox::Yes: return platform::Message::Answer::Yes;
     case QMessageBox::No: return platform::Message::Answer::No;
     case QMessageBox::Cancel: return platform::Message::Answer::Cancel;
-    default: return message.buttons == Buttons::YesNo ? platform::Message::Answer::No : platform::Message::Answer::Ok;
+    default:
+        if (message.buttons == Buttons::YesNoCancel)
+            return platform::Message::Answer::Cancel;
+        return message.buttons == Buttons::YesNo ? platform::Message::Answer::No : platform::Message::Answer::Ok;
     }
 }
 
