@@ -2,6 +2,7 @@
 
 #include "capture/PhotoCapture.h"
 #include "capture/ScannerRequests.h"
+#include "cardstore/CardRenderInput.h"
 #include "cardstore/RecordStore.h"
 #include "platform/core/ProfileFile.h"
 #include "printing/CardPrinting.h"
@@ -48,7 +49,7 @@ EntryPresenter::EntryPresenter(WorkstationSession& session, EntryServices servic
     if (m_screen == EntryScreen::Advanced) {
         if (card.currentSerial < 1 && card.isStarted()) {
             card.loadedRecord = -1;
-            cardstore::NewRecord(card, m_session.env());
+            (void)cardstore::NewRecord(card, m_session.env());   // shows its own message
         }
         card.cardSaved = m_session.entry().batch.active();
     }
@@ -180,7 +181,7 @@ bool EntryPresenter::checkKeyFields(KeyCheck check)
 bool EntryPresenter::checkValidity()
 {
     const cardstore::CardState& card = m_session.card();
-    if (render::ValidateBarcodes(card, m_services.reporter) != 1)
+    if (render::ValidateBarcodes(cardstore::CardRenderInput(card), m_services.reporter) != 1)
         return false;
     const render::StripeEnv stripes{
         m_services.reporter,
@@ -192,9 +193,11 @@ bool EntryPresenter::checkValidity()
 bool EntryPresenter::saveRecord()
 {
     cardstore::CardState& card = m_session.card();
-    const int failed = card.currentSerial == 0 ? cardstore::AddRecord(card, m_session.env())
-                                               : cardstore::SaveRecord(card, m_session.env());
-    if (failed != 0) {
+    const platform::Status saved = card.currentSerial == 0 ? cardstore::AddRecord(card, m_session.env())
+                                                           : cardstore::SaveRecord(card, m_session.env());
+    if (!saved) {
+        if (!saved.shown())
+            report(saved.error(), Icon::Exclamation);
         markUnsaved();
         return false;
     }
@@ -262,7 +265,7 @@ bool EntryPresenter::saveAndPrint()
     emit commandsChanged();
     cardstore::CardState& card = m_session.card();
     if (card.currentSerial == 0)
-        cardstore::ReserveSerial(card, m_session.env());
+        (void)cardstore::ReserveSerial(card, m_session.env());   // shows its own message
     bool saved = saveRecord();
     if (!saved)
         report(FileProblemText(), Icon::None);
@@ -288,10 +291,12 @@ bool EntryPresenter::printCurrentCard()
 
 bool EntryPresenter::printRecord()
 {
-    const printing::CardJob job{m_session.card(), m_session.env(), m_services.printers, nullptr,
-                                printing::PrintSides::ByPrintSide, printing::ReadDrawFlags(m_session.env().registry)};
+    const printing::CardJob job{.card = m_session.card(),
+                                .env = m_session.env(),
+                                .selector = m_services.printers,
+                                .flags = printing::ReadDrawFlags(m_session.env().registry)};
     const platform::Status printed = printing::PrintOnPrinter(m_session.print(), job);
-    if (!printed || m_session.card().lastResult != 0) {
+    if (!printed) {
         report(PrintProblemText(), Icon::None);
         return false;
     }
@@ -376,14 +381,14 @@ void EntryPresenter::startNewRecord()
 {
     cardstore::CardState& card = m_session.card();
     card.loadedRecord = -1;
-    cardstore::NewRecord(card, m_session.env());
+    (void)cardstore::NewRecord(card, m_session.env());   // shows its own message
 }
 
 void EntryPresenter::clearCard()
 {
     cardstore::CardState& card = m_session.card();
     card.loadedRecord = -1;
-    cardstore::ClearCard(card, m_session.env());
+    (void)cardstore::ClearCard(card, m_session.env());   // shows its own message
     m_session.entry().cardEmpty = true;
     card.cardSaved = false;
     emit photoChanged();
@@ -462,7 +467,7 @@ bool EntryPresenter::runSearch()
     if (!rows.empty()) {
         const long long serial = rows.front().serial;
         card.currentSerial = serial;
-        if (cardstore::LoadRecord(card, m_session.env(), rows.front(), serial, true) == 0) {
+        if (cardstore::LoadRecord(card, m_session.env(), rows.front(), serial, true).ok()) {
             card.loadedRecord = serial;
             card.cardSaved = true;
             m_session.entry().cardEmpty = false;
@@ -525,7 +530,7 @@ void EntryPresenter::afterPhoto()
     if (!m_session.entry().batch.active() && card.loadedRecord != -1) {
         // A new holder: the picture starts a new record with the typed texts kept.
         card.loadedRecord = -1;
-        cardstore::ReserveSerial(card, m_session.env());
+        (void)cardstore::ReserveSerial(card, m_session.env());   // shows its own message
         m_serialText = SerialFieldText(card.currentSerial);
     }
     m_session.entry().cardEmpty = false;
@@ -651,7 +656,7 @@ void EntryPresenter::nextInBatch()
     }
     batch.take();
     card.currentSerial = *next;
-    if (cardstore::LoadRecordBySerial(card, m_session.env(), *next) == 0) {
+    if (cardstore::LoadRecordBySerial(card, m_session.env(), *next).ok()) {
         card.loadedRecord = *next;
         card.cardSaved = true;
         m_session.entry().cardEmpty = false;
