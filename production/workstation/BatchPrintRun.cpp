@@ -12,12 +12,12 @@
 
 namespace workstation {
 
-QString BatchWindowText() { return QStringLiteral("Printing card\n\nPlease wait ...."); }
-QString BatchPreparingText() { return QStringLiteral("\n\nPreparing batch printing !"); }
-QString BatchCardSerialText(long long serial) { return QString::asprintf("Printing card Serial#\n\n%08lld", serial); }
-QString BatchFinishedText() { return QStringLiteral("\n\nFinished batch printing !"); }
-QString BatchCancelledText() { return QStringLiteral("\n\nBatch printing cancelled !"); }
-QString BatchPausedText() { return QStringLiteral("Batch printing paused.\n\nPress OK to continue"); }
+QString BatchPrintWindowText() { return QStringLiteral("Printing card\n\nPlease wait ...."); }
+QString BatchPrintPreparingText() { return QStringLiteral("\n\nPreparing batch printing !"); }
+QString BatchPrintCardText(long long serial) { return QString::asprintf("Printing card Serial#\n\n%08lld", serial); }
+QString BatchPrintFinishedText() { return QStringLiteral("\n\nFinished batch printing !"); }
+QString BatchPrintCancelledText() { return QStringLiteral("\n\nBatch printing cancelled !"); }
+QString BatchPrintPausedText() { return QStringLiteral("Batch printing paused.\n\nPress OK to continue"); }
 
 namespace {
 
@@ -50,7 +50,7 @@ void BatchPrintRun::cancel()
     if (m_cancelled)
         return;
     m_cancelled = true;
-    emit textChanged(BatchCancelledText());
+    emit textChanged(BatchPrintCancelledText());
     emit cancelRequested();
 }
 
@@ -60,7 +60,7 @@ printing::BatchOutcome BatchPrintRun::run(Print print)
     cardstore::CardState& card = m_session.card();
     const cardstore::CardEnv& env = m_session.env();
     printing::PrintState& state = m_session.print();
-    emit textChanged(BatchPreparingText());
+    emit textChanged(BatchPrintPreparingText());
 
     const cardstore::ParkedCard parked = cardstore::ParkCard(card, env);
     const bool wasDatabaseScreen = std::exchange(state.databaseScreen, true);
@@ -84,7 +84,7 @@ printing::BatchOutcome BatchPrintRun::run(Print print)
                            QStringLiteral("Problem attempting to print this card.\n\n") + outcome.stopped,
                            platform::Message::Icon::Exclamation});
     if (!m_cancelled)
-        emit textChanged(BatchFinishedText());
+        emit textChanged(BatchPrintFinishedText());
     return outcome;
 }
 
@@ -127,7 +127,7 @@ bool BatchPrintRun::beforeCard(long long serial)
         return false;
     if (m_byRows && m_nextRow < m_rows.size())
         m_currentRow = m_rows[m_nextRow++].row;
-    emit textChanged(BatchCardSerialText(serial));
+    emit textChanged(BatchPrintCardText(serial));
     return true;
 }
 
@@ -147,7 +147,7 @@ bool BatchPrintRun::afterCard(long long serial, int)
     const long long counted = m_byRows ? m_currentRow : serial;
     if (IsMultiple(counted, m_setup.pauseAfter))
         m_session.env().reporter.show(
-            {platform::ProgramCaption(), BatchPausedText(), platform::Message::Icon::Information});
+            {platform::ProgramCaption(), BatchPrintPausedText(), platform::Message::Icon::Information});
     return !m_cancelled;
 }
 

@@ -70,11 +70,11 @@ private:
 };
 
 // The texts of the "Printing card" window.
-QString BatchWindowText();        // "Printing card\n\nPlease wait ...."
-QString BatchPreparingText();     // "\n\nPreparing batch printing !"
-QString BatchCardSerialText(long long serial);   // "Printing card Serial#\n\n%08lu"
-QString BatchFinishedText();      // "\n\nFinished batch printing !"
-QString BatchCancelledText();     // "\n\nBatch printing cancelled !"
-QString BatchPausedText();        // "Batch printing paused.\n\nPress OK to continue"
+QString BatchPrintWindowText();        // "Printing card\n\nPlease wait ...."
+QString BatchPrintPreparingText();     // "\n\nPreparing batch printing !"
+QString BatchPrintCardText(long long serial);   // "Printing card Serial#\n\n%08lu"
+QString BatchPrintFinishedText();      // "\n\nFinished batch printing !"
+QString BatchPrintCancelledText();     // "\n\nBatch printing cancelled !"
+QString BatchPrintPausedText();        // "Batch printing paused.\n\nPress OK to continue"
 
 } // namespace workstation

@@ -75,9 +75,9 @@ protected:
             card().loadedRecord = -1;   // a new record each, not one moved along
             card().currentSerial = serial;
             card().fields.values[1] = QStringLiteral("Person %1").arg(serial);
-            ASSERT_EQ(cardstore::SaveRecord(card(), session->env()), 0);
+            ASSERT_TRUE(cardstore::SaveRecord(card(), session->env()).ok());
         }
-        cardstore::ClearCard(card(), session->env());
+        ASSERT_TRUE(cardstore::ClearCard(card(), session->env()).ok());
     }
 
     BatchPrintSetup quick(int pauseAfter = 10000) const
@@ -102,7 +102,7 @@ TEST_F(BatchPrint, CancelAfterTheSecondCardPrintsTwoAndGivesTheTypedCardBack)
     QStringList texts;
     QObject::connect(&run, &BatchPrintRun::textChanged, [&](const QString& text) {
         texts << text;
-        if (text == workstation::BatchCardSerialText(2))
+        if (text == workstation::BatchPrintCardText(2))
             QTimer::singleShot(0, &run, &BatchPrintRun::cancel);   // pressed while card 2 prints
     });
     const printing::BatchOutcome outcome = run.printRows({{1, 1}, {2, 2}, {3, 3}, {4, 4}});
@@ -110,8 +110,8 @@ TEST_F(BatchPrint, CancelAfterTheSecondCardPrintsTwoAndGivesTheTypedCardBack)
     EXPECT_EQ(outcome.printed, 2);
     EXPECT_EQ(documentsWritten(), 2);
     EXPECT_EQ(PdfPages(pdf(1)), 1);
-    EXPECT_EQ(texts, (QStringList{workstation::BatchPreparingText(), workstation::BatchCardSerialText(1),
-                                  workstation::BatchCardSerialText(2), workstation::BatchCancelledText()}));
+    EXPECT_EQ(texts, (QStringList{workstation::BatchPrintPreparingText(), workstation::BatchPrintCardText(1),
+                                  workstation::BatchPrintCardText(2), workstation::BatchPrintCancelledText()}));
     EXPECT_EQ(card().fields.values[1], QStringLiteral("Half typed"));
     EXPECT_EQ(card().currentSerial, typedSerial);
     EXPECT_FALSE(exists(cardstore::ScratchSerial));

@@ -16,7 +16,7 @@ BatchPrintWindow::BatchPrintWindow(BatchPrintRun& run, QWidget* parent)
     setWindowTitle(tr("Printing card"));
     setModal(false);
     auto* layout = new QVBoxLayout(this);
-    m_text = new QLabel(BatchWindowText(), this);
+    m_text = new QLabel(BatchPrintWindowText(), this);
     m_text->setObjectName(QStringLiteral("text"));
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setMinimumSize(m_text->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 24,
