@@ -4,6 +4,7 @@
 #include "workstation/widgets/DatabaseScreen.h"
 #include "workstation/widgets/DateSearchDialog.h"
 #include "workstation/widgets/PrintOptionsDialog.h"
+#include "workstation/widgets/PrintPreviewView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,6 +122,26 @@ TEST(DatabaseDialogs, PrintOptionsReturnTheChoice)
     EXPECT_EQ(o.matchText, QStringLiteral("smi"));
     EXPECT_EQ(o.printTime, 45);
     EXPECT_FALSE(dialog.findChild<QWidget*>(QStringLiteral("selectedCards"))->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DatabaseScreenView, PrintPreviewShowsOnePageOrTwoForDoubleSidedCards)
+{
+    for (const auto& [mode, pages] : {std::pair{0, 1}, std::pair{3, 2}}) {
+        session->print().placement.printMode = mode;
+        bool closed = false;
+        PrintPreviewView preview(*session, [&closed] { closed = true; });
+        preview.resize(600, 500);
+        preview.show();
+        QTest::qWait(50);
+        EXPECT_EQ(preview.pageCount(), pages) << mode;
+        EXPECT_TRUE(preview.pageText().startsWith(QStringLiteral("Page 1"))) << preview.pageText().toStdString();
+        QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("close")), Qt::LeftButton);
+        EXPECT_TRUE(closed);
+    }
 }
 
 } // namespace
