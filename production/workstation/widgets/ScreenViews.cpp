@@ -1,5 +1,6 @@
 #include "workstation/widgets/ScreenViews.h"
 
+#include "workstation/widgets/CardPreviewScreen.h"
 #include "workstation/widgets/DatabaseScreen.h"
 #include "workstation/widgets/MainWindow.h"
 #include "workstation/widgets/PlaceholderScreen.h"
@@ -22,6 +23,8 @@ QWidget* MakeScreenView(Screen screen, MainWindow& window, WorkstationSession& s
     };
     switch (screen) {
     case Screen::Database: return new DatabaseScreen(session, printers, switchTo, &window);
+    case Screen::CardPreview:
+        return new CardPreviewScreen(session, [switchTo] { switchTo(Screen::Database); }, &window);
     default: return new PlaceholderScreen(screen, session, &window);
     }
 }
