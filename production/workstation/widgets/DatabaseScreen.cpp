@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace workstation {
@@ -177,7 +178,12 @@ void DatabaseScreen::fitColumns()
 {
     if (!m_layoutRestored && m_presenter.model().hasResult() && m_presenter.model().matchCount() > 0) {
         m_grid->resizeColumnsToContents();
-        m_grid->resizeRowsToContents();
+        // Row heights change only for multi-line values; measuring every row
+        // costs more than the search itself.
+        const auto& multiLine = m_session.card().fields.multiLine;
+        if (std::any_of(multiLine.begin(), multiLine.begin() + std::clamp(m_session.card().userFieldCount, 0, 64),
+                        [](int on) { return on != 0; }))
+            m_grid->resizeRowsToContents();
     }
 }
 
