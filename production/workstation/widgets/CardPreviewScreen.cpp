@@ -20,7 +20,7 @@ public:
     explicit PhotoFrame(QWidget* parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("photoFrame"));
-        setMinimumSize(240, 200);
+        setFixedSize(300, 260);
     }
     void setImage(const QImage& image)
     {
@@ -80,7 +80,7 @@ CardPreviewScreen::CardPreviewScreen(WorkstationSession& session, std::function<
 
     auto* right = new QVBoxLayout;
     m_photo = new PhotoFrame(this);
-    right->addWidget(m_photo, 1);
+    right->addWidget(m_photo);
     m_photoButtons = new QButtonGroup(this);
     auto* photoRow = new QHBoxLayout;
     for (int slot = 1; slot <= 2; ++slot) {
@@ -94,6 +94,7 @@ CardPreviewScreen::CardPreviewScreen(WorkstationSession& session, std::function<
     if (auto* shown = m_photoButtons->button(m_browser.shownPhoto()))
         shown->setChecked(true);
     right->addLayout(photoRow);
+    right->addStretch(1);
     m_photo->setVisible(m_browser.photoObjects() > 0);
     body->addLayout(right, 2);
     outer->addLayout(body, 1);
