@@ -65,17 +65,23 @@ function(velk_check_layers)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL velk_check_layers)
 
-# velk_test(NAME [DEPS ...])
+# velk_test(NAME [WIDGETS] [DEPS ...])
 # A GoogleTest executable of the folder's .cpp files, registered with CTest
 # case by case. Its main (tests/support/main) makes an offscreen GUI
-# application first. Tests find their fixture folder through VELK_FIXTURES.
+# application first (a widget application with WIDGETS). Tests find their
+# fixture folder through VELK_FIXTURES.
 function(velk_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/main/TestMain.cpp)
+  if(ARG_WIDGETS)
+    add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/main/WidgetTestMain.cpp)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets)
+  else()
+    add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/main/TestMain.cpp)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} velk_testsupport Qt6::Gui GTest::gtest GTest::gmock)
   target_compile_options(${name} PRIVATE ${VELK_WARNINGS})
   target_compile_definitions(${name} PRIVATE

@@ -14,6 +14,7 @@ packages=(
   libsane-dev libsane1 sane-utils
   fontconfig poppler-utils
   libsodium-dev
+  xvfb xauth imagemagick tango-icon-theme qt6-svg-dev libqt6svg6
   cups printer-driver-cups-pdf
   pxlib-dev python3-dbf pgdbf libdbd-xbase-perl
 )

@@ -10,7 +10,7 @@ namespace platform {
 // a line on standard error from the command line.
 struct Message {
     enum class Icon { None, Information, Exclamation, Stop, Question };
-    enum class Buttons { Ok, YesNo, OkCancel };
+    enum class Buttons { Ok, YesNo, OkCancel, YesNoCancel };
     enum class Answer { Ok, Yes, No, Cancel };
 
     QString caption;

@@ -369,6 +369,8 @@ platform::Status LoadCardObjects(CardState& s, const CardEnv& env)
                 s.fields.used[slot] = o.visible ? 1 : 0;
                 o.multiLine = (o.flagBits & carddb::ObjectFlag::MultiLine) != 0;
                 s.fields.multiLine[slot] = o.multiLine ? 1 : 0;
+                if (row.keyField)
+                    s.fields.flags[slot] |= FieldTables::KeyField;
                 o.wordWrap = (o.flagBits & carddb::ObjectFlag::WordWrap) != 0;
                 s.fields.map(o.fieldNumber, ordinal);
                 ++ordinal;
@@ -379,6 +381,8 @@ platform::Status LoadCardObjects(CardState& s, const CardEnv& env)
             s.fields.map(o.fieldNumber, 0);
             s.fields.captions[0] = QStringLiteral("Date");
             s.fields.values[0] = render::TodayText(env.regional.countryCode);
+            if (row.keyField)
+                s.fields.flags[0] |= FieldTables::KeyField;
             break;
         case FT::Label:
             o.wordWrap = (o.flagBits & carddb::ObjectFlag::WordWrap) != 0;

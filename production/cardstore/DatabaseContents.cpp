@@ -306,13 +306,14 @@ platform::Result<std::vector<RecordRow>> DatabaseContents::FindRecords(const Rec
     // still works, by a scan.
     const QString column = UserInfo(query.column);
     (void)m_db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS [QVX_FIND_%1] ON [CONTENTS] ([%1] COLLATE NOCASE)").arg(column));
-    auto stmt = m_db.prepare(QStringLiteral("SELECT %1 FROM [CONTENTS] WHERE [%2] LIKE ? ESCAPE '\\' AND +[QVX_SERIAL] > 0 "
+    auto stmt = m_db.prepare(QStringLiteral("SELECT %1 FROM [CONTENTS] WHERE [%2] LIKE ? ESCAPE '\\' AND +[QVX_SERIAL] > ? "
                                             "AND typeof([QVX_SERIAL]) IN ('integer', 'real') "
                                             "ORDER BY +[QVX_SERIAL]")
                                  .arg(selectColumns(), column));
     if (!stmt)
         return platform::Fail(stmt.error());
     stmt.value().bind(1, LikePattern(query.text));
+    stmt.value().bind(2, static_cast<double>(std::max(query.after, 0LL)));
     return collect(stmt.value(), query.limit);
 }
 

@@ -31,6 +31,7 @@ struct RecordQuery {
     int column = 0;
     QString text;
     int limit = 5000;
+    long long after = 0;   // only records with a greater serial
 };
 
 // The CONTENTS records of the loaded card: QVX_SERIAL, QVX_MODTM, QVX_FLAGS and

@@ -13,13 +13,15 @@ struct FieldTables {
     std::array<QString, MaxSlots> captions;
     std::array<QString, MaxSlots> values;
     std::array<int, MaxSlots> used{};
-    std::array<int, MaxSlots> flags{};       // FeedsDateSpecial
+    std::array<int, MaxSlots> flags{};       // KeyField, FeedsDateSpecial
     std::array<int, MaxSlots> multiLine{};
     // FIELDINDEX → entry slot. Unmapped indexes give slot 0, as a zeroed
     // table does: objects that refer to FIELDINDEX 0 read the card date.
     std::array<int, MaxSlots> slotForFieldIndex{};
     std::array<bool, MaxSlots> mapped{};
 
+    // The design's KEYFIELD: the slot must not be empty when saving or printing.
+    static constexpr int KeyField = 1;
     static constexpr int FeedsDateSpecial = 16;
 
     int slotOf(int fieldIndex) const

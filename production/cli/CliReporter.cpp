@@ -9,6 +9,7 @@ platform::Message::Answer CliReporter::show(const platform::Message& message)
     m_err << message.text << Qt::endl;
     switch (message.buttons) {
     case Message::Buttons::YesNo:
+    case Message::Buttons::YesNoCancel:
         return m_answerYes ? Message::Answer::Yes : message.defaultAnswer;
     case Message::Buttons::OkCancel:
         return m_answerYes ? Message::Answer::Ok : message.defaultAnswer;

@@ -32,15 +32,24 @@ void Report(const CardJob& job, const QString& text)
 }
 
 // Loads and prints one record; false ends the run.
-bool PrintRecord(PrintState& state, const CardJob& job, long long serial, StatusReset reset, BatchOutcome& outcome)
+bool PrintRecord(PrintState& state, const CardJob& job, long long serial, StatusReset reset, BatchOutcome& outcome,
+                 BatchPacing* pacing)
 {
     cardstore::CardState& card = job.card;
+    if (pacing && !pacing->beforeCard(serial))
+        return false;
     if (job.progress)
         job.progress->show(BatchCardText(serial));
     card.currentSerial = serial;
     if (!cardstore::LoadRecordBySerial(card, job.env, serial)) {
         Report(job, ReadProblemText());
         outcome.unreadable.push_back(serial);
+        if (job.progress)
+            job.progress->close();
+        return true;
+    }
+    if (pacing && !pacing->shouldPrint(card)) {
+        outcome.skipped.push_back(serial);
         if (job.progress)
             job.progress->close();
         return true;
@@ -65,7 +74,7 @@ bool PrintRecord(PrintState& state, const CardJob& job, long long serial, Status
         return false;
     }
     ++outcome.printed;
-    return true;
+    return !pacing || pacing->afterCard(serial, outcome.printed);
 }
 
 // Runs print with a copy of job marked batch printing, then flushes the
@@ -93,7 +102,7 @@ BatchOutcome RunBatch(PrintState& state, const CardJob& job, Run run)
 
 QString ReadProblemText() { return QStringLiteral("Problem attempting to read this card."); }
 
-BatchOutcome PrintSerialRange(PrintState& state, const CardJob& job, long long from, long long to)
+BatchOutcome PrintSerialRange(PrintState& state, const CardJob& job, long long from, long long to, BatchPacing* pacing)
 {
     return RunBatch(state, job, [&](const CardJob& batch, BatchOutcome& outcome) {
         if (!job.card.records) {
@@ -113,7 +122,7 @@ BatchOutcome PrintSerialRange(PrintState& state, const CardJob& job, long long f
                 if (row.serial <= to)
                     serials.push_back(row.serial);
             for (const long long serial : serials)
-                if (!PrintRecord(state, batch, serial, StatusReset::ReadyToNothing, outcome))
+                if (!PrintRecord(state, batch, serial, StatusReset::ReadyToNothing, outcome, pacing))
                     return;
             if (static_cast<int>(rows.value().size()) < RangeChunk || serials.size() < rows.value().size())
                 return;
@@ -122,11 +131,36 @@ BatchOutcome PrintSerialRange(PrintState& state, const CardJob& job, long long f
     });
 }
 
-BatchOutcome PrintSerialList(PrintState& state, const CardJob& job, const std::vector<long long>& serials)
+BatchOutcome PrintMatching(PrintState& state, const CardJob& job, const cardstore::RecordQuery& query,
+                           BatchPacing* pacing)
+{
+    return RunBatch(state, job, [&](const CardJob& batch, BatchOutcome& outcome) {
+        if (!job.card.records) {
+            outcome.stopped = QStringLiteral("The card \"%1\" has no records open.").arg(job.card.cardName);
+            return;
+        }
+        // The serials first: loading a record refills the card's state.
+        auto rows = job.card.records->FindRecords(query);
+        if (!rows) {
+            outcome.stopped = rows.error();
+            return;
+        }
+        std::vector<long long> serials;
+        serials.reserve(rows.value().size());
+        for (const cardstore::RecordRow& row : rows.value())
+            serials.push_back(row.serial);
+        for (const long long serial : serials)
+            if (!PrintRecord(state, batch, serial, StatusReset::ReadyToNothing, outcome, pacing))
+                return;
+    });
+}
+
+BatchOutcome PrintSerialList(PrintState& state, const CardJob& job, const std::vector<long long>& serials,
+                             BatchPacing* pacing)
 {
     return RunBatch(state, job, [&](const CardJob& batch, BatchOutcome& outcome) {
         for (const long long serial : serials)
-            if (!PrintRecord(state, batch, serial, StatusReset::Keep, outcome))
+            if (!PrintRecord(state, batch, serial, StatusReset::Keep, outcome, pacing))
                 return;
     });
 }

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <deque>
 #include <vector>
 
 namespace testsupport {
@@ -12,12 +13,20 @@ namespace testsupport {
 class RecordingReporter : public platform::Reporter {
 public:
     platform::Message::Answer answer = platform::Message::Answer::No;
+    // Answers to the next questions, in order, before answer.
+    std::deque<platform::Message::Answer> answers;
     std::vector<platform::Message> messages;
 
     platform::Message::Answer show(const platform::Message& message) override
     {
         messages.push_back(message);
-        return message.buttons == platform::Message::Buttons::Ok ? platform::Message::Answer::Ok : answer;
+        if (message.buttons == platform::Message::Buttons::Ok)
+            return platform::Message::Answer::Ok;
+        if (answers.empty())
+            return answer;
+        const platform::Message::Answer next = answers.front();
+        answers.pop_front();
+        return next;
     }
 
     QStringList texts() const

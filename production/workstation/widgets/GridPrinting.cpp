@@ -1,0 +1,42 @@
+#include "workstation/widgets/GridPrinting.h"
+
+#include <QAbstractItemModel>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QTextDocument>
+
+namespace workstation {
+
+QString GridHtml(const QAbstractItemModel& model)
+{
+    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr>");
+    const int columns = model.columnCount();
+    for (int c = 0; c < columns; ++c)
+        html += QStringLiteral("<th>%1</th>").arg(model.headerData(c, Qt::Horizontal).toString().toHtmlEscaped());
+    html += QStringLiteral("</tr>");
+    for (int r = 0; r < model.rowCount(); ++r) {
+        html += QStringLiteral("<tr>");
+        for (int c = 0; c < columns; ++c) {
+            QString cell = model.index(r, c).data().toString().toHtmlEscaped();
+            cell.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+            html += QStringLiteral("<td>%1</td>").arg(cell);
+        }
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table>");
+}
+
+bool PrintGridTable(const QAbstractItemModel& model, QPrinter& printer, const QString& jobName)
+{
+    printer.setDocName(jobName);
+    printer.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
+    if (!printer.isValid())
+        return false;
+    QTextDocument document;
+    document.setHtml(GridHtml(model));
+    document.print(&printer);
+    return true;
+}
+
+} // namespace workstation
