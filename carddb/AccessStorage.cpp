@@ -150,7 +150,7 @@ platform::Result<std::vector<StoredRow>> AccessStorage::readRows(const QString& 
     return rows;
 }
 
-platform::Result<qint64> AccessStorage::insert(const TableDef& def, const StoredRow& row)
+platform::Result<qint64> AccessStorage::insert(const TableDef& def, const StoredRow& row, StatementCache* cache)
 {
     QStringList names;
     QStringList marks;
@@ -165,12 +165,28 @@ platform::Result<qint64> AccessStorage::insert(const TableDef& def, const Stored
         ? QStringLiteral("INSERT INTO [%1] DEFAULT VALUES").arg(def.name)
         : QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
               .arg(def.name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    auto stmt = db().prepare(sql);
-    if (!stmt.ok())
-        return platform::Fail(stmt.error());
+    std::optional<platform::SqliteStatement> own;
+    platform::SqliteStatement* stmt = nullptr;
+    if (cache) {
+        if (auto found = cache->find(sql); found != cache->end())
+            stmt = &found->second;
+    }
+    if (!stmt) {
+        auto prepared = db().prepare(sql);
+        if (!prepared.ok())
+            return platform::Fail(prepared.error());
+        if (cache)
+            stmt = &cache->emplace(sql, std::move(prepared.value())).first->second;
+        else
+            stmt = &own.emplace(std::move(prepared.value()));
+    }
     for (std::size_t i = 0; i < values.size(); ++i)
-        stmt.value().bind(int(i) + 1, values[i]);
-    auto done = stmt.value().step();
+        stmt->bind(int(i) + 1, values[i]);
+    auto done = stmt->step();
+    if (cache) {
+        if (auto rewound = stmt->reset(); done.ok() && !rewound.ok())
+            return platform::Fail(rewound.error());
+    }
     if (!done.ok())
         return platform::Fail(done.error());
     return qint64(db().lastInsertRowId());
@@ -198,8 +214,9 @@ platform::Status AccessStorage::appendRows(const QString& table, const std::vect
     platform::SqliteTransaction transaction(db());
     if (!transaction.begun().ok())
         return transaction.begun();
+    StatementCache statements;
     for (const auto& row : rows) {
-        if (auto added = insert(def.value(), row); !added.ok())
+        if (auto added = insert(def.value(), row, &statements); !added.ok())
             return platform::Fail(added.error());
     }
     return transaction.commit();

@@ -3,6 +3,7 @@
 #include "carddb/CardStorage.h"
 #include "platform/sqlite/SqliteDatabase.h"
 
+#include <map>
 #include <optional>
 
 namespace carddb {
@@ -30,7 +31,10 @@ public:
 
 private:
     AccessStorage(DatabaseKind kind, platform::SqliteDatabase db);
-    platform::Result<qint64> insert(const TableDef& def, const StoredRow& row);
+    // Statements of one batch, by their SQL text: the rows of a batch mostly
+    // name the same columns, so each INSERT is prepared once.
+    using StatementCache = std::map<QString, platform::SqliteStatement>;
+    platform::Result<qint64> insert(const TableDef& def, const StoredRow& row, StatementCache* cache = nullptr);
     platform::SqliteDatabase& db();
 
     std::optional<platform::SqliteDatabase> m_db;
