@@ -63,7 +63,6 @@ printing::BatchOutcome BatchPrintRun::run(Print print)
     emit textChanged(BatchPrintPreparingText());
 
     const cardstore::ParkedCard parked = cardstore::ParkCard(card, env);
-    const bool wasDatabaseScreen = std::exchange(state.databaseScreen, true);
     const printing::CardJob job{
         .card = card,
         .env = env,
@@ -71,9 +70,9 @@ printing::BatchOutcome BatchPrintRun::run(Print print)
         .progress = nullptr,
         .sides = render::Sides::ByPrintSide,
         .flags = printing::ReadDrawFlags(env.registry),
+        .screens = {.databaseScreen = true},
     };
     printing::BatchOutcome outcome = print(state, job);
-    state.databaseScreen = wasDatabaseScreen;
     cardstore::TakeBackCard(card, env, parked);
 
     if (!outcome.skipped.empty())

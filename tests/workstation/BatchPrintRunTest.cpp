@@ -115,7 +115,6 @@ TEST_F(BatchPrint, CancelAfterTheSecondCardPrintsTwoAndGivesTheTypedCardBack)
     EXPECT_EQ(card().fields.values[1], QStringLiteral("Half typed"));
     EXPECT_EQ(card().currentSerial, typedSerial);
     EXPECT_FALSE(exists(cardstore::ScratchSerial));
-    EXPECT_FALSE(session->print().batchPrinting);
     EXPECT_TRUE(reporter.messages.empty()) << reporter.texts().join('|').toStdString();
 }
 

@@ -61,7 +61,6 @@ DatabaseScreen::DatabaseScreen(WorkstationSession& session, printing::PrinterSel
     , m_presenter(session)
 {
     setObjectName(QStringLiteral("databaseScreen"));
-    m_session.print().databaseScreen = true;
 
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
@@ -141,7 +140,7 @@ DatabaseScreen::DatabaseScreen(WorkstationSession& session, printing::PrinterSel
     setTabOrder(displayAll, m_grid);
 }
 
-DatabaseScreen::~DatabaseScreen() { m_session.print().databaseScreen = false; }
+DatabaseScreen::~DatabaseScreen() = default;
 
 QMenu* DatabaseScreen::commandMenu()
 {

@@ -44,7 +44,6 @@ TEST_F(DatabaseScreenView, TypedSearchFillsTheGridAndADoubleClickLoadsTheRow)
 {
     addRecords({{3, QStringLiteral("Ada")}, {8, QStringLiteral("Adam")}, {9, QStringLiteral("Bo")}});
     auto view = open();
-    EXPECT_TRUE(session->print().databaseScreen);
     auto* searchIn = view->findChild<QComboBox*>(QStringLiteral("searchIn"));
     auto* searchFor = view->findChild<QLineEdit*>(QStringLiteral("searchFor"));
     ASSERT_TRUE(searchIn && searchFor);
@@ -70,7 +69,6 @@ TEST_F(DatabaseScreenView, TypedSearchFillsTheGridAndADoubleClickLoadsTheRow)
     EXPECT_TRUE(QFile::exists(layoutPath()));   // saved on the way out
 
     view.reset();
-    EXPECT_FALSE(session->print().databaseScreen);
 }
 
 TEST_F(DatabaseScreenView, ColumnLayoutComesBackAndADamagedFileIsIgnored)
