@@ -14,6 +14,8 @@ packages=(
   libsane-dev libsane1 sane-utils
   fontconfig poppler-utils
   cups printer-driver-cups-pdf
+  libfreexl-dev libzip-dev
+  python3-xlwt python3-openpyxl
 )
 
 missing=()
