@@ -154,6 +154,8 @@ const std::vector<Command>& Commands()
                         "-2, -3 ... before the extension)"),
          PrintCommand},
         {QStringLiteral("interface"), QStringLiteral("interface NAME"), InterfaceCommand},
+        {QStringLiteral("import"), QStringLiteral("import NAME FILE [--sheet N] [--start N] [--inc N] [--dry-run]"),
+         ImportCommand},
         {QStringLiteral("render"),
          QStringLiteral("render NAME --serial N --out FILE.png [--dpi 300] [--sides front|back|both]"), RenderCommand},
     };

@@ -79,7 +79,7 @@ private:
     platform::Status ensureProgressTable();
 
     cardstore::CardState& m_state;
-    const cardstore::CardEnv& m_env;
+    cardstore::CardEnv m_env;   // a copy: callers often pass a temporary
     std::unique_ptr<platform::SqliteTransaction> m_transaction;
     bool m_progressTable = false;
 };
