@@ -129,7 +129,7 @@ void SaveRecordWithPhoto(benchmark::State& state)
     const int shown = data.reporter().count;
     for (auto _ : state) {
         card.loadedRecord = -1;
-        if (cardstore::AddRecord(card, data.env()) != 0 || data.reporter().count != shown) {
+        if (!cardstore::AddRecord(card, data.env()) || data.reporter().count != shown) {
             Fail(state, QStringLiteral("AddRecord failed: ") + data.reporter().last);
             break;
         }
@@ -149,7 +149,7 @@ void LoadBySerial(benchmark::State& state, LoadedCard& card, const std::vector<l
     for (auto _ : state) {
         const long long serial = serials[next++ % serials.size()];
         card.state.currentSerial = serial;
-        if (cardstore::LoadRecordBySerial(card.state, data.env(), serial) != 0 || data.reporter().count != shown
+        if (!cardstore::LoadRecordBySerial(card.state, data.env(), serial) || data.reporter().count != shown
             || (photo && card.state.photoAEmpty)) {
             Fail(state, QStringLiteral("LoadRecordBySerial(%1) failed: %2").arg(serial).arg(data.reporter().last));
             break;

@@ -153,14 +153,14 @@ bool Build(const QString& home, int cards)
     }
     const QImage portraits[] = {Portrait(1), Portrait(2), Portrait(3), Portrait(4)};
     for (int serial = 1; serial <= cards; ++serial) {
-        cardstore::ClearCard(state, env);
+        (void)cardstore::ClearCard(state, env);
         state.loadedRecord = -1;
         state.currentSerial = serial;
         state.fields.values[1] = QStringLiteral("Cardholder %1").arg(serial);
         state.fields.values[2] = QStringLiteral("Department %1").arg(serial % 17);
         (void)state.photo(1)->image.assign(portraits[serial % 4]);
         state.photoAEmpty = false;
-        if (cardstore::SaveRecord(state, env) != 0)
+        if (!cardstore::SaveRecord(state, env))
             return false;
     }
     cardstore::CloseCard(state, env);

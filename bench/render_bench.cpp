@@ -6,6 +6,7 @@
 #include "carddb/CardBuilder.h"
 #include "carddb/Schema.h"
 #include "cardstore/CardLoader.h"
+#include "cardstore/CardRenderInput.h"
 #include "cardstore/CardRegistry.h"
 #include "cardstore/CardState.h"
 #include "platform/core/Reporter.h"
@@ -46,6 +47,9 @@ struct BenchCard {
     cardstore::CardState state;
     QImage page;
     render::CardPlacement placement;
+    render::RenderInput input;
+    render::DrawSettings settings;
+    render::GraphicCache graphics;
 
     bool build()
     {
@@ -100,6 +104,10 @@ struct BenchCard {
         state.fields.values[1] = QStringLiteral("Alexandra Montgomery-Smith");
         state.fields.values[2] = QStringLiteral("Northern Regional Transport Authority, Depot 7");
         state.currentSerial = 1234;
+        // What a preview does once per record; its repaints only draw.
+        input = cardstore::CardRenderInput(state);
+        settings = render::ReadDrawSettings(home.programIni());
+        graphics.prepare(input);
 
         const int widthThou = carddb::MmToThou(85.6);
         const int heightThou = carddb::MmToThou(54);
@@ -118,7 +126,7 @@ struct BenchCard {
     {
         page.fill(Qt::white);
         QPainter painter(&page);
-        const render::DrawContext context{state, env->registry, placement, env->regional};
+        const render::DrawContext context{input, settings, placement, &graphics};
         return render::DrawCard(painter, context).ok();
     }
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Result.h"
+
 #include <QString>
 
 namespace platform {
@@ -26,6 +28,13 @@ public:
     // Returns the operator's answer; Ok for a plain message.
     virtual Message::Answer show(const Message& message) = 0;
 };
+
+// Shows message and returns it as a failure already shown.
+inline Error ShowFailure(Reporter& reporter, const Message& message)
+{
+    reporter.show(message);
+    return Shown(message.text);
+}
 
 // The production program's two captions.
 inline QString ProgramCaption() { return QStringLiteral("Velkarion Lite v2.0"); }

@@ -8,12 +8,17 @@
 namespace platform {
 
 // The failure half of a Result: the message exactly as the system words it,
-// ready to be shown to the operator or printed by the command line.
+// ready to be shown to the operator or printed by the command line. shown:
+// the operation has shown the message through its reporter already, so the
+// caller must not show it again.
 struct Error {
     QString message;
+    bool shown = false;
 };
 
 inline Error Fail(QString message) { return Error{std::move(message)}; }
+// A failure whose message the operation has shown itself.
+inline Error Shown(QString message) { return Error{std::move(message), true}; }
 
 // A value or the reason there is none. Callers test ok() before value().
 template <class T>
@@ -32,6 +37,9 @@ public:
 
     // Empty when ok().
     QString error() const { return ok() ? QString() : std::get<1>(m_state).message; }
+    // A failure already shown to the operator.
+    bool shown() const { return !ok() && std::get<1>(m_state).shown; }
+    Error failure() const { return ok() ? Error{} : std::get<1>(m_state); }
 
 private:
     std::variant<T, Error> m_state;
@@ -41,14 +49,17 @@ template <>
 class [[nodiscard]] Result<void> {
 public:
     Result() = default;
-    Result(Error error) : m_failed(true), m_error(std::move(error.message)) {}
+    Result(Error error) : m_failed(true), m_shown(error.shown), m_error(std::move(error.message)) {}
 
     bool ok() const { return !m_failed; }
     explicit operator bool() const { return ok(); }
     const QString& error() const { return m_error; }
+    bool shown() const { return m_failed && m_shown; }
+    Error failure() const { return m_failed ? Error{m_error, m_shown} : Error{}; }
 
 private:
     bool m_failed = false;
+    bool m_shown = false;
     QString m_error;
 };
 

@@ -35,9 +35,9 @@ uint32_t Colour(double v)
     return static_cast<uint32_t>(c);
 }
 
-void ShowStop(const CardEnv& env, const QString& text)
+platform::Error ShowStop(const CardEnv& env, const QString& text)
 {
-    env.reporter.show(Message{platform::ProgramCaption(), text, Message::Icon::Stop});
+    return platform::ShowFailure(env.reporter, Message{platform::ProgramCaption(), text, Message::Icon::Stop});
 }
 
 QString CannotFindCard(const QString& engineText)
@@ -331,17 +331,17 @@ platform::Status OpenCard(CardState& s, const CardEnv& env)
     return platform::Fail(error);
 }
 
-bool LoadCardObjects(CardState& s, const CardEnv& env)
+platform::Status LoadCardObjects(CardState& s, const CardEnv& env)
 {
     if (!s.database) {
         CloseCard(s, env);
-        return false;
+        return platform::Fail(QStringLiteral("The card is not open."));
     }
     auto rows = s.database->readObjects();
     if (!rows) {
-        ShowStop(env, CannotFindCard(rows.error()));
+        platform::Error shown = ShowStop(env, CannotFindCard(rows.error()));
         CloseCard(s, env);
-        return false;
+        return shown;
     }
 
     s.objects.clear();
@@ -450,10 +450,10 @@ bool LoadCardObjects(CardState& s, const CardEnv& env)
     MapFlashFields(s);
     MapDuplicateFields(s);
     MapDateSpecials(s);
-    return true;
+    return {};
 }
 
-bool StartCardSession(CardState& s, const CardEnv& env)
+platform::Status StartCardSession(CardState& s, const CardEnv& env)
 {
     s.signature = false;
     s.chip = ChipState{};
@@ -461,9 +461,9 @@ bool StartCardSession(CardState& s, const CardEnv& env)
     s.hasPhoto = false;
     s.started = false;
     if (!s.open)
-        return false;
-    if (!LoadCardObjects(s, env))
-        return false;
+        return platform::Fail(QStringLiteral("The card is not open."));
+    if (auto loaded = LoadCardObjects(s, env); !loaded)
+        return loaded;
 
     MapBarcodeFields(s);
     MarkEncodedFields(s);
@@ -488,9 +488,9 @@ bool StartCardSession(CardState& s, const CardEnv& env)
     auto records = contentsPath.isEmpty() ? platform::Result<DatabaseContents>(platform::Fail(QString()))
                                           : DatabaseContents::Open(contentsPath, s.userFieldCount);
     if (!records) {
-        ShowStop(env, QStringLiteral("Cannot open database."));
+        platform::Error shown = ShowStop(env, QStringLiteral("Cannot open database."));
         CloseCard(s, env);
-        return false;
+        return shown;
     }
     s.records.emplace(std::move(records).value());
 
@@ -498,14 +498,14 @@ bool StartCardSession(CardState& s, const CardEnv& env)
     if (next)
         s.currentSerial = next.value();
     else
-        ShowStop(env, NoFreeSerialText());
+        (void)ShowStop(env, NoFreeSerialText());   // the card opens all the same; a save refuses serial 0
 
     s.specialSectionActive = env.registry.ReadSpecialSectionActive(s.cardName);
     s.specialPhotoDirectory = env.registry.ReadSpecialPhotoDirectory(s.cardName);
     s.interfaceSettings = env.registry.ReadInterfaceSettings(s.cardName);
     s.loadedRecord = -1;
     s.started = true;
-    return s.open;
+    return {};
 }
 
 void CloseCard(CardState& s, const CardEnv& env)
@@ -521,9 +521,7 @@ platform::Status LoadCard(CardState& s, const CardEnv& env, const QString& cardN
     s.cardName = cardName;
     if (auto opened = OpenCard(s, env); !opened)
         return opened;
-    if (!StartCardSession(s, env))
-        return platform::Fail(QString());   // already shown
-    return {};
+    return StartCardSession(s, env);
 }
 
 platform::Status SwitchCard(CardState& s, const CardEnv& env, const QString& newName)
@@ -534,18 +532,16 @@ platform::Status SwitchCard(CardState& s, const CardEnv& env, const QString& new
     CloseCard(s, env);
     s.cardName = newName;
     platform::Status opened = OpenCard(s, env);
-    if (opened && StartCardSession(s, env))
+    platform::Status loaded = opened ? StartCardSession(s, env) : platform::Status(ShowStop(env, opened.error()));
+    if (loaded)
         return {};
-    if (!opened)
-        ShowStop(env, opened.error());
-    const QString failure = opened.error();   // empty: StartCardSession has shown it
     CloseCard(s, env);
     s.cardName = previous;
     if (auto back = OpenCard(s, env); back)
-        StartCardSession(s, env);
+        (void)StartCardSession(s, env);   // shows its own failure
     else
-        ShowStop(env, back.error());
-    return platform::Fail(failure);
+        (void)ShowStop(env, back.error());
+    return loaded;
 }
 
 } // namespace cardstore

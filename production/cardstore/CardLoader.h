@@ -30,26 +30,25 @@ platform::Status OpenCard(CardState& state, const CardEnv& env);
 
 // Loads the objects, numbers the entry slots, maps barcode fields, opens the
 // CONTENTS records and finds the first free serial. Shows its failures through
-// the reporter; false leaves the card closed.
-bool StartCardSession(CardState& state, const CardEnv& env);
+// the reporter; a failure leaves the card closed.
+platform::Status StartCardSession(CardState& state, const CardEnv& env);
 
-// Builds the object list from OBJECTS in stored order. false: the table could
-// not be read; the card is closed.
-bool LoadCardObjects(CardState& state, const CardEnv& env);
+// Builds the object list from OBJECTS in stored order. A failure (shown when
+// the table could not be read) leaves the card closed.
+platform::Status LoadCardObjects(CardState& state, const CardEnv& env);
 
 // Writes Start and Inc of an open card back to the registry and releases
 // everything. Always succeeds.
 void CloseCard(CardState& state, const CardEnv& env);
 
 // OpenCard followed by StartCardSession. Shows nothing for an OpenCard
-// failure (its text is returned); StartCardSession shows its own failures,
-// and the result's error text is then empty.
+// failure (its text is returned, not shown); StartCardSession shows its own
+// failures (shown()).
 platform::Status LoadCard(CardState& state, const CardEnv& env, const QString& cardName);
 
 // Card selection: closes the loaded card and loads newName. On failure shows
 // the error (stop icon), restores the previous card name and loads that card
-// again; the result carries the error of the failed switch (empty when
-// StartCardSession failed, which shows its own). An empty name or
+// again; the result is the failure of the switch, always shown. An empty name or
 // the loaded card's own name changes nothing.
 platform::Status SwitchCard(CardState& state, const CardEnv& env, const QString& newName);
 

@@ -111,7 +111,6 @@ struct CardState {
     // Record state.
     long long currentSerial = 0;
     long long loadedRecord = -1;   // -1: the card in hand has no record yet
-    int lastResult = 0;            // 0 success, 1 failure
     bool overwritePromptOff = false;
     int printStatus = 0;           // QVX_FLAGS of the record in hand
     bool wholePhoto = true;        // store photos whole, not only the crop

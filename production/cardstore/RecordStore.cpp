@@ -17,12 +17,12 @@ namespace {
 
 using platform::Message;
 
-void Show(const CardEnv& env, const QString& text, Message::Icon icon = Message::Icon::None)
+platform::Error Show(const CardEnv& env, const QString& text, Message::Icon icon = Message::Icon::None)
 {
-    env.reporter.show(Message{platform::ProgramCaption(), text, icon});
+    return platform::ShowFailure(env.reporter, Message{platform::ProgramCaption(), text, icon});
 }
 
-void ShowEngineError(const CardEnv& env, const QString& text) { Show(env, text, Message::Icon::Stop); }
+platform::Error ShowEngineError(const CardEnv& env, const QString& text) { return Show(env, text, Message::Icon::Stop); }
 
 bool HasRecords(CardState& s) { return s.open && s.records.has_value(); }
 
@@ -111,14 +111,18 @@ void SetStoredRegion(const CardState& s, PhotoSlot& photo)
     photo.image.setWorkingArea({photo.crop.left(), photo.crop.top(), photo.crop.right(), photo.crop.bottom()});
 }
 
-long long NextSerialOrKeep(CardState& s, const CardEnv& env)
+// current serial := the next free serial; 0 (no save accepts it) when none is.
+platform::Status TakeNextSerial(CardState& s, const CardEnv& env)
 {
+    if (!HasRecords(s))
+        return {};
     auto next = s.records->NextFreeSerial(s.serial.start, s.serial.inc);
     if (!next) {
-        Show(env, next.error(), Message::Icon::Stop);
-        return s.currentSerial;
+        s.currentSerial = 0;
+        return Show(env, next.error(), Message::Icon::Stop);
     }
-    return next.value();
+    s.currentSerial = next.value();
+    return {};
 }
 
 } // namespace
@@ -178,10 +182,9 @@ void RecoverRecordFiles(CardState& s, const CardEnv& env, long long serial)
     QFile::remove(journalPath);
 }
 
-void NewRecord(CardState& s, const CardEnv& env)
+platform::Status NewRecord(CardState& s, const CardEnv& env)
 {
-    if (HasRecords(s))
-        s.currentSerial = NextSerialOrKeep(s, env);
+    platform::Status taken = TakeNextSerial(s, env);
     for (int k = 0; k < s.userFieldCount && k < MaxSlots; ++k) {
         if (k == 0 || s.fields.flags[k] >= FieldTables::FeedsDateSpecial)
             s.fields.values[k] = render::TodayText(env.regional.countryCode);
@@ -189,12 +192,12 @@ void NewRecord(CardState& s, const CardEnv& env)
             s.fields.values[k].clear();
     }
     s.printStatus = 0;
+    return taken;
 }
 
-void ClearCard(CardState& s, const CardEnv& env)
+platform::Status ClearCard(CardState& s, const CardEnv& env)
 {
-    s.lastResult = 0;
-    NewRecord(s, env);
+    platform::Status taken = NewRecord(s, env);
     for (auto& photo : s.photos) {
         if (photo) {
             photo->image.release();
@@ -207,29 +210,23 @@ void ClearCard(CardState& s, const CardEnv& env)
     s.wholePhoto = true;
     s.photoAEmpty = true;
     s.photoBEmpty = true;
+    return taken;
 }
 
-int ReserveSerial(CardState& s, const CardEnv& env)
-{
-    if (HasRecords(s))
-        s.currentSerial = NextSerialOrKeep(s, env);
-    return 1;
-}
+platform::Status ReserveSerial(CardState& s, const CardEnv& env) { return TakeNextSerial(s, env); }
 
-void ReserveSerialIfNew(CardState& s, const CardEnv& env)
+platform::Status ReserveSerialIfNew(CardState& s, const CardEnv& env)
 {
     if (s.loadedRecord == -1)
-        ReserveSerial(s, env);
+        return ReserveSerial(s, env);
+    return {};
 }
 
-int LoadRecord(CardState& s, const CardEnv& env, const std::optional<RecordRow>& row, long long serial, bool showErrors)
+platform::Status LoadRecord(CardState& s, const CardEnv& env, const std::optional<RecordRow>& row, long long serial,
+                            bool showErrors)
 {
-    s.lastResult = 0;
-    if (!row && serial != ScratchSerial) {
-        Show(env, QStringLiteral("Problem reading this cards details."));
-        s.lastResult = 1;
-        return 1;
-    }
+    if (!row && serial != ScratchSerial)
+        return Show(env, QStringLiteral("Problem reading this cards details."));
     if (row)
         RecoverRecordFiles(s, env, serial);
     if (s.signature)
@@ -269,26 +266,21 @@ int LoadRecord(CardState& s, const CardEnv& env, const std::optional<RecordRow>&
         s.currentPhotoSlot = remembered;
     }
     s.currentSerial = serial;
-    return s.lastResult;
+    return {};
 }
 
-int LoadRecordBySerial(CardState& s, const CardEnv& env, long long serial)
+platform::Status LoadRecordBySerial(CardState& s, const CardEnv& env, long long serial)
 {
     return LoadCurrentRow(s, env, serial, true);
 }
 
-int LoadCurrentRow(CardState& s, const CardEnv& env, long long serial, bool showErrors)
+platform::Status LoadCurrentRow(CardState& s, const CardEnv& env, long long serial, bool showErrors)
 {
-    if (!HasRecords(s)) {
-        s.lastResult = 1;
-        return 1;
-    }
+    if (!HasRecords(s))
+        return platform::Fail(QStringLiteral("No card is loaded."));
     auto row = s.records->FindRecord(serial);
-    if (!row) {
-        ShowEngineError(env, row.error());
-        s.lastResult = 1;
-        return 1;
-    }
+    if (!row)
+        return ShowEngineError(env, row.error());
     return LoadRecord(s, env, row.value(), serial, showErrors);
 }
 
@@ -313,42 +305,39 @@ RecordRow FillRecordFields(CardState& s, const CardEnv& env, long long serial)
     return row;
 }
 
-int SaveRecord(CardState& s, const CardEnv& env, const SaveOptions& options)
+platform::Status SaveRecord(CardState& s, const CardEnv& env, const SaveOptions& options)
 {
-    s.lastResult = 1;
     if (!HasRecords(s))
-        return 1;
+        return platform::Fail(QStringLiteral("No card is loaded."));
     const long long serial = s.currentSerial;
+    if (serial <= 0 && serial != ScratchSerial)
+        return Show(env, NoFreeSerialText(), Message::Icon::Stop);
     if (s.loadedRecord != serial && serial != ScratchSerial && !s.overwritePromptOff) {
         auto existing = s.records->FindRecord(serial);
-        if (!existing) {
-            ShowEngineError(env, existing.error());
-            return 1;
-        }
+        if (!existing)
+            return ShowEngineError(env, existing.error());
         if (existing.value()) {
             const Message question{platform::InternalCaption(), OverwriteQuestionText(), Message::Icon::Information,
                                    Message::Buttons::YesNo, Message::Answer::No};
             if (env.reporter.show(question) != Message::Answer::Yes)
-                return 1;
+                return platform::Shown(OverwriteQuestionText());
         }
     }
-    s.lastResult = 0;
     RecoverRecordFiles(s, env, serial);
     const RecordRow row = FillRecordFields(s, env, serial);
     for (int column = 0; column < static_cast<int>(row.values.size()); ++column) {
         const int limit = s.records->columnLimit(column + 1);
-        if (row.values[column].size() > limit) {
-            Show(env,
-                 QStringLiteral("%1 is %2 characters long; the card database accepts at most %3.")
-                     .arg(s.fields.captions[column])
-                     .arg(row.values[column].size())
-                     .arg(limit),
-                 Message::Icon::Exclamation);
-            s.lastResult = 1;
-            return 1;
-        }
+        if (row.values[column].size() > limit)
+            return Show(env,
+                        QStringLiteral("%1 is %2 characters long; the card database accepts at most %3.")
+                            .arg(s.fields.captions[column])
+                            .arg(row.values[column].size())
+                            .arg(limit),
+                        Message::Icon::Exclamation);
     }
 
+    // Every file is staged before the row is touched: a file that cannot be
+    // written leaves the record and its files as they were.
     std::vector<StagedFile> staged;
     if (s.hasPhoto && options.savePhotos) {
         const int remembered = s.currentPhotoSlot;
@@ -359,22 +348,22 @@ int SaveRecord(CardState& s, const CardEnv& env, const SaveOptions& options)
             s.currentPhotoSlot = slot;
             SetStoredRegion(s, *photo);
             auto written = WritePhotoFile(s, env.registry, slot, serial);
-            if (written) {
-                staged.push_back(written.value());
-            } else {
-                Show(env, QStringLiteral("Unable to save the photo for this card."));
-                s.lastResult = 1;
+            if (!written) {
+                s.currentPhotoSlot = remembered;
+                DiscardFiles(staged);
+                return Show(env, QStringLiteral("Unable to save the photo for this card."));
             }
+            staged.push_back(written.value());
         }
         s.currentPhotoSlot = remembered;
     }
-    bool signatureFailed = false;
     if (s.signature) {
         auto written = WriteSignatureFile(s, env.registry, serial);
-        if (written)
-            staged.push_back(written.value());
-        else
-            signatureFailed = true;
+        if (!written) {
+            DiscardFiles(staged);
+            return ShowEngineError(env, written.error());
+        }
+        staged.push_back(written.value());
     }
 
     // The record this card was loaded from, when it moves to a new serial.
@@ -389,60 +378,48 @@ int SaveRecord(CardState& s, const CardEnv& env, const SaveOptions& options)
     if (!staged.empty()) {
         if (auto written = WriteJournal(journal, row, staged); !written) {
             DiscardFiles(staged);
-            ShowEngineError(env, written.error());
-            s.lastResult = 1;
-            return 1;
+            return ShowEngineError(env, written.error());
         }
     }
     if (auto written = s.records->WriteRecord(row, moved); !written) {
         DiscardFiles(staged);
         QFile::remove(journal);
-        ShowEngineError(env, written.error());
-        s.lastResult = 1;
-        return 1;
+        return ShowEngineError(env, written.error());
     }
+    s.loadedRecord = serial;
     if (auto committed = CommitFiles(staged); !committed) {
         // The row stands; the journal stays so that a later load puts the
         // files in place.
-        ShowEngineError(env, committed.error());
-        s.lastResult = 1;
-    } else {
-        QFile::remove(journal);
-        // The old serial's files go only when the record's new ones are all
-        // in place.
-        if (moved && s.lastResult == 0 && !signatureFailed)
-            DeleteRecordFiles(s, env.registry, *moved);
+        return ShowEngineError(env, committed.error());
     }
-
-    s.loadedRecord = serial;
-    if (s.lastResult == 0)
-        s.cardSaved = true;
-    if (signatureFailed)
-        s.lastResult = 1;
-    return s.lastResult;
+    QFile::remove(journal);
+    // The old serial's files go only when the record's new ones are all in
+    // place.
+    if (moved)
+        DeleteRecordFiles(s, env.registry, *moved);
+    s.cardSaved = true;
+    return {};
 }
 
-int AddRecord(CardState& s, const CardEnv& env)
+platform::Status AddRecord(CardState& s, const CardEnv& env)
 {
-    if (HasRecords(s))
-        s.currentSerial = NextSerialOrKeep(s, env);
+    if (auto taken = TakeNextSerial(s, env); !taken)
+        return taken;
     return SaveRecord(s, env, {.savePhotos = true});
 }
 
-int DeleteRecord(CardState& s, const CardEnv& env, long long serial)
+platform::Result<bool> DeleteRecord(CardState& s, const CardEnv& env, long long serial)
 {
     if (!HasRecords(s))
-        return 0;
+        return false;
     auto deleted = s.records->DeleteRecord(serial);
-    if (!deleted) {
-        ShowEngineError(env, deleted.error());
-        return 0;
-    }
+    if (!deleted)
+        return ShowEngineError(env, deleted.error());
     if (!deleted.value())
-        return 0;
+        return false;
     QFile::remove(JournalPath(s, env, serial, false));
     DeleteRecordFiles(s, env.registry, serial);
-    return 1;
+    return true;
 }
 
 ParkedCard ParkCard(CardState& s, const CardEnv& env)
@@ -450,7 +427,7 @@ ParkedCard ParkCard(CardState& s, const CardEnv& env)
     ParkedCard parked{s.currentSerial};
     s.currentSerial = ScratchSerial;
     s.overwritePromptOff = true;
-    SaveRecord(s, env, {.savePhotos = true});
+    (void)SaveRecord(s, env, {.savePhotos = true});   // shows its own failure
     s.overwritePromptOff = false;
     return parked;
 }
@@ -458,8 +435,8 @@ ParkedCard ParkCard(CardState& s, const CardEnv& env)
 void TakeBackCard(CardState& s, const CardEnv& env, const ParkedCard& parked)
 {
     s.currentSerial = ScratchSerial;
-    LoadRecordBySerial(s, env, ScratchSerial);
-    DeleteRecord(s, env, ScratchSerial);
+    (void)LoadRecordBySerial(s, env, ScratchSerial);   // both show their own failures
+    (void)DeleteRecord(s, env, ScratchSerial);
     s.currentSerial = parked.serial;
 }
 

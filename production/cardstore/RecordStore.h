@@ -5,8 +5,8 @@
 
 // The card records of the loaded (started) card: moving one record at a time
 // between CONTENTS and the entry values of the card state, with its photo
-// and signature files. Record operations return 0 for success and 1 for
-// failure and keep that in state.lastResult; messages go to env.reporter.
+// and signature files. Record operations show their messages through
+// env.reporter; a failure they return has been shown (Status::shown()).
 namespace cardstore {
 
 // The serial scratch records are parked under.
@@ -16,23 +16,26 @@ constexpr long long ScratchSerial = -1;
 QString OverwriteQuestionText();   // "Badge exists do you wish to overwrite?"
 
 // current serial := the next free serial; entry values reset (the date and
-// the fields feeding date specials get today's date); print status 0.
-void NewRecord(CardState& state, const CardEnv& env);
+// the fields feeding date specials get today's date); print status 0. When
+// no serial is free the message shows and the current serial becomes 0,
+// which no save accepts.
+platform::Status NewRecord(CardState& state, const CardEnv& env);
 // NewRecord, and the photos, signature and entry flags reset.
-void ClearCard(CardState& state, const CardEnv& env);
-// current serial := the next free serial.
-int ReserveSerial(CardState& state, const CardEnv& env);
+platform::Status ClearCard(CardState& state, const CardEnv& env);
+// current serial := the next free serial (0 and the message shown when none
+// is free).
+platform::Status ReserveSerial(CardState& state, const CardEnv& env);
 // The same, only while the card in hand has no record yet.
-void ReserveSerialIfNew(CardState& state, const CardEnv& env);
+platform::Status ReserveSerialIfNew(CardState& state, const CardEnv& env);
 
 // Copies row (nullopt: not found) into the entry values, with its photos and
 // signature; see LoadRecordBySerial.
-int LoadRecord(CardState& state, const CardEnv& env, const std::optional<RecordRow>& row, long long serial,
-               bool showErrors);
+platform::Status LoadRecord(CardState& state, const CardEnv& env, const std::optional<RecordRow>& row,
+                            long long serial, bool showErrors);
 // Finds the record of serial and loads it.
-int LoadRecordBySerial(CardState& state, const CardEnv& env, long long serial);
+platform::Status LoadRecordBySerial(CardState& state, const CardEnv& env, long long serial);
 // Loads the record of serial that a list shows (the database screen's row).
-int LoadCurrentRow(CardState& state, const CardEnv& env, long long serial, bool showErrors);
+platform::Status LoadCurrentRow(CardState& state, const CardEnv& env, long long serial, bool showErrors);
 
 // The row the entry values make for serial: modification time now, the date
 // in stored form (today's when DateSave is 1), the print status.
@@ -45,12 +48,14 @@ struct SaveOptions {
 // photos and signature. When the serial belongs to another record than the
 // one loaded, asks the overwrite question first (unless the prompt is off);
 // a record moved to a new serial leaves its old serial with its files.
-int SaveRecord(CardState& state, const CardEnv& env, const SaveOptions& options = {});
+// A current serial of 0 (none was free) shows NoFreeSerialText() and writes
+// nothing.
+platform::Status SaveRecord(CardState& state, const CardEnv& env, const SaveOptions& options = {});
 // current serial := the next free serial, then SaveRecord.
-int AddRecord(CardState& state, const CardEnv& env);
+platform::Status AddRecord(CardState& state, const CardEnv& env);
 
-// 1 when a record was deleted (with its files), else 0.
-int DeleteRecord(CardState& state, const CardEnv& env, long long serial);
+// true when a record was deleted (with its files), false when there was none.
+platform::Result<bool> DeleteRecord(CardState& state, const CardEnv& env, long long serial);
 
 // Parking the card in hand in the scratch record while the screens use the
 // records for something else, and taking it back.

@@ -27,6 +27,13 @@ int Failed(const CliContext& ctx, const QString& message)
     return 1;
 }
 
+int Failed(const CliContext& ctx, const platform::Error& failure)
+{
+    if (!failure.shown)
+        ctx.err << failure.message << Qt::endl;
+    return 1;
+}
+
 platform::Result<long long> ParseSerial(const QString& text)
 {
     bool ok = false;

@@ -15,6 +15,8 @@ std::optional<CliOptions> Options(const CliContext& ctx, const OptionSpec& accep
 
 // Prints message on standard error; the failure status 1.
 int Failed(const CliContext& ctx, const QString& message);
+// The same for a failure the engine has not shown yet; 1 in any case.
+int Failed(const CliContext& ctx, const platform::Error& failure);
 
 // A serial typed on the command line: decimal digits only, 1 to 99999999.
 platform::Result<long long> ParseSerial(const QString& text);

@@ -13,7 +13,7 @@ LoadedCard::~LoadedCard() { cardstore::CloseCard(m_state, m_env); }
 bool LoadedCard::load(const QString& cardName)
 {
     const platform::Status loaded = cardstore::LoadCard(m_state, m_env, cardName);
-    if (!loaded && !loaded.error().isEmpty())
+    if (!loaded && !loaded.shown())
         m_err << loaded.error() << Qt::endl;
     return loaded.ok();
 }

@@ -19,7 +19,7 @@ namespace cli {
 
 namespace {
 
-using printing::PrintSides;
+using render::Sides;
 
 struct PrintRequest {
     QString card;
@@ -29,7 +29,7 @@ struct PrintRequest {
     std::optional<QString> layoutText;   // --layout, or the paper type's text
     std::optional<int> mode;
     std::optional<int> startPosition;
-    PrintSides sides = PrintSides::ByPrintSide;
+    Sides sides = Sides::ByPrintSide;
 };
 
 int Usage(const CliContext& ctx, const QString& message)
@@ -131,12 +131,8 @@ std::variant<PrintRequest, int> ParseRequest(const CliContext& ctx, const cardst
         r.startPosition = start->toInt();
     }
     if (const auto sides = opts.value(QStringLiteral("--sides"))) {
-        if (*sides == QLatin1String("front"))
-            r.sides = PrintSides::Front;
-        else if (*sides == QLatin1String("back"))
-            r.sides = PrintSides::Back;
-        else if (*sides == QLatin1String("both"))
-            r.sides = PrintSides::Both;
+        if (const auto parsed = render::ParseSides(*sides))
+            r.sides = *parsed;
         else
             return Usage(ctx, QStringLiteral("--sides takes front, back or both."));
     }

@@ -129,7 +129,9 @@ int SaveCommand(CliContext& ctx)
         return 1;
     CardState& s = card.state();
     const cardstore::CardEnv& env = card.env();
-    cardstore::ClearCard(s, env);
+    // No free serial: the message shows, and only an explicit serial saves.
+    if (auto cleared = cardstore::ClearCard(s, env); !cleared && !serial)
+        return Failed(ctx, cleared.failure());
     s.loadedRecord = -1;
     if (serial)
         s.currentSerial = *serial;
@@ -154,15 +156,10 @@ int SaveCommand(CliContext& ctx)
         s.printStatus = *status;
 
     ctx.reporter.answerYes(opts->flag(QStringLiteral("--overwrite")));
-    const int shownBefore = ctx.reporter.shown();
-    cardstore::SaveRecord(s, env);
+    const platform::Status saved = cardstore::SaveRecord(s, env);
     ctx.reporter.answerYes(false);
-    if (s.lastResult != 0) {
-        // A signature file that cannot be written fails the save silently.
-        if (ctx.reporter.shown() == shownBefore)
-            ctx.err << "The record " << SerialText(s.currentSerial) << " was not saved completely." << Qt::endl;
-        return 1;
-    }
+    if (!saved)
+        return Failed(ctx, saved.failure());
     ctx.out << s.currentSerial << Qt::endl;
     return 0;
 }
@@ -182,8 +179,8 @@ int ShowCommand(CliContext& ctx)
     CardState& s = card.state();
     const cardstore::CardEnv& env = card.env();
     s.currentSerial = serial.value();
-    if (cardstore::LoadRecordBySerial(s, env, serial.value()) != 0)
-        return 1;
+    if (auto loaded = cardstore::LoadRecordBySerial(s, env, serial.value()); !loaded)
+        return Failed(ctx, loaded.failure());
     auto row = s.records->FindRecord(serial.value());
     if (!row)
         return Failed(ctx, row.error());
@@ -299,11 +296,12 @@ int DeleteCommand(CliContext& ctx)
     LoadedCard card(ctx);
     if (!card.load(opts->positional().first()))
         return 1;
-    const int shownBefore = ctx.reporter.shown();
-    if (cardstore::DeleteRecord(card.state(), card.env(), serial.value()) == 1)
+    const auto deleted = cardstore::DeleteRecord(card.state(), card.env(), serial.value());
+    if (!deleted)
+        return Failed(ctx, deleted.failure());
+    if (deleted.value())
         return 0;
-    if (ctx.reporter.shown() == shownBefore)   // no database error was shown
-        ctx.err << "There is no card record with the serial " << SerialText(serial.value()) << "." << Qt::endl;
+    ctx.err << "There is no card record with the serial " << SerialText(serial.value()) << "." << Qt::endl;
     return 1;
 }
 

@@ -4,9 +4,9 @@
 #include "cli/CliOptions.h"
 #include "cli/CommandSupport.h"
 #include "cli/LoadedCard.h"
+#include "cardstore/CardRenderInput.h"
 #include "cardstore/RecordStore.h"
-#include "platform/core/ProfileFile.h"
-#include "render/barcodes/BarcodeSettings.h"
+#include "printing/PrintSettings.h"
 #include "render/drawing/DrawCard.h"
 
 #include <QFileInfo>
@@ -26,7 +26,7 @@ namespace {
 constexpr int MinDpi = 30;
 constexpr int MaxDpi = 2400;
 
-enum class Sides { Front, Back, Both };
+using render::Sides;
 
 struct RenderRequest {
     QString card;
@@ -76,12 +76,8 @@ std::variant<RenderRequest, int> ParseRequest(const CliContext& ctx)
             return Usage(ctx, QStringLiteral("--dpi takes a whole number from %1 to %2.").arg(MinDpi).arg(MaxDpi));
     }
     if (const auto sides = opts.value(QStringLiteral("--sides"))) {
-        if (*sides == QLatin1String("front"))
-            r.sides = Sides::Front;
-        else if (*sides == QLatin1String("back"))
-            r.sides = Sides::Back;
-        else if (*sides == QLatin1String("both"))
-            r.sides = Sides::Both;
+        if (const auto parsed = render::ParseSides(*sides))
+            r.sides = *parsed;
         else
             return Usage(ctx, QStringLiteral("--sides takes front, back or both."));
     }
@@ -134,7 +130,7 @@ int RenderCommand(CliContext& ctx)
     cardstore::CardState& s = card.state();
     const cardstore::CardEnv& env = card.env();
     s.currentSerial = r.serial;
-    if (cardstore::LoadRecordBySerial(s, env, r.serial) != 0)
+    if (!cardstore::LoadRecordBySerial(s, env, r.serial))
         return 1;   // the record store has shown why
 
     if (!s.cardSize || s.cardSize->width <= 0 || s.cardSize->height <= 0)
@@ -157,23 +153,12 @@ int RenderCommand(CliContext& ctx)
     image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
 
-    const QString programIni = ctx.home.programIni();
-    const platform::ProfileFile ini(programIni);
-    const render::DrawContext draw{
-        .state = s,
-        .registry = env.registry,
-        .placement = Placement(widthThou, heightThou, r.sides),
-        .regional = env.regional,
-        .tempCard = ini.readInt(QStringLiteral("Print"), QStringLiteral("TempCard"), 0) == 1,
-        .tempText = ini.readInt(QStringLiteral("Print"), QStringLiteral("TempText"), 0) == 1,
-        .barcodeBearers = render::ReadBarcodeBearers(programIni),
-    };
+    const render::DrawSettings settings =
+        printing::ReadCardDrawSettings(env, s, printing::ReadDrawFlags(env.registry));
+    const render::RenderInput input = cardstore::CardRenderInput(s);
+    const render::DrawContext draw{input, settings, Placement(widthThou, heightThou, r.sides)};
     QPainter painter(&image);
-    platform::Status drawn;
-    if (r.sides != Sides::Back)
-        drawn = render::DrawCard(painter, draw, {.sides = render::CardSides::Front});
-    if (drawn && r.sides != Sides::Front)
-        drawn = render::DrawCard(painter, draw, {.sides = render::CardSides::Back});
+    const platform::Status drawn = render::DrawCard(painter, draw, {.sides = r.sides});
     painter.end();
     if (!drawn)
         return Failed(ctx, drawn.error());

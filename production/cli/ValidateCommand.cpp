@@ -1,5 +1,6 @@
 #include "cli/ValidateCommand.h"
 
+#include "cardstore/CardRenderInput.h"
 #include "cli/CommandSupport.h"
 #include "cli/LoadedCard.h"
 #include "cardstore/RecordStore.h"
@@ -27,10 +28,10 @@ int ValidateCommand(CliContext& ctx)
     cardstore::CardState& s = card.state();
     const cardstore::CardEnv& env = card.env();
     s.currentSerial = serial.value();
-    if (cardstore::LoadRecordBySerial(s, env, serial.value()) != 0)
+    if (!cardstore::LoadRecordBySerial(s, env, serial.value()))
         return 1;
 
-    const bool barcodes = render::ValidateBarcodes(s, env.reporter) == 1;
+    const bool barcodes = render::ValidateBarcodes(cardstore::CardRenderInput(s), env.reporter) == 1;
     const render::StripeEnv stripeEnv{
         env.reporter,
         render::MagstripeSettings::Read(platform::ProfileFile(env.registry.home().programIni())),

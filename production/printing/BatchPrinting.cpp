@@ -40,7 +40,7 @@ bool PrintRecord(PrintState& state, const CardJob& job, long long serial, Status
     if (job.progress)
         job.progress->show(BatchCardText(serial));
     card.currentSerial = serial;
-    if (cardstore::LoadRecordBySerial(card, job.env, serial) != 0) {
+    if (!cardstore::LoadRecordBySerial(card, job.env, serial)) {
         Report(job, ReadProblemText());
         outcome.unreadable.push_back(serial);
         if (job.progress)

@@ -1,6 +1,7 @@
 #include "printing/CardPrinting.h"
 
 #include "carddb/Schema.h"
+#include "cardstore/CardRenderInput.h"
 #include "printing/PageSetup.h"
 #include "render/drawing/DrawCard.h"
 
@@ -14,15 +15,15 @@ namespace {
 constexpr double DefaultCardWidthMm = 85.6;
 constexpr double DefaultCardHeightMm = 54.0;
 
-bool DrawsBack(PrintSides sides, const cardstore::CardRegistry& registry)
+bool DrawsBack(render::Sides sides, const cardstore::CardRegistry& registry)
 {
     switch (sides) {
-    case PrintSides::Back:
-    case PrintSides::Both:
+    case render::Sides::Back:
+    case render::Sides::Both:
         return true;
-    case PrintSides::Front:
+    case render::Sides::Front:
         return false;
-    case PrintSides::ByPrintSide:
+    case render::Sides::ByPrintSide:
         break;
     }
     return (ReadPrintSide(registry) & 2) != 0;
@@ -54,28 +55,13 @@ bool DualStationPage(const PrintState& state)
 
 platform::Status Draw(QPainter& painter, const PrintState& state, const CardJob& job)
 {
-    const render::DrawContext context{
-        .state = job.card,
-        .registry = job.env.registry,
-        .placement = state.placement,
-        .regional = job.env.regional,
-        .tempCard = job.flags.tempCard,
-        .tempText = job.flags.tempText,
-        .barcodeBearers = job.flags.barcodeBearers,
-    };
-    switch (job.sides) {
-    case PrintSides::ByPrintSide:
-        return render::DrawCard(painter, context, {.sides = render::CardSides::ByPrintSide});
-    case PrintSides::Front:
-        return render::DrawCard(painter, context, {.sides = render::CardSides::Front});
-    case PrintSides::Back:
-        return render::DrawCard(painter, context, {.sides = render::CardSides::Back});
-    case PrintSides::Both:
-        if (auto front = render::DrawCard(painter, context, {.sides = render::CardSides::Front}); !front)
-            return front;
-        return render::DrawCard(painter, context, {.sides = render::CardSides::Back});
-    }
-    return {};
+    const render::DrawSettings settings =
+        job.drawSettings ? *job.drawSettings : ReadCardDrawSettings(job.env, job.card, job.flags);
+    const render::RenderInput input = cardstore::CardRenderInput(job.card);
+    if (job.graphics)
+        job.graphics->prepare(input);
+    const render::DrawContext context{input, settings, state.placement, job.graphics};
+    return render::DrawCard(painter, context, {.sides = job.sides});
 }
 
 } // namespace
@@ -189,14 +175,11 @@ platform::Status PrintOnPrinter(PrintState& state, const CardJob& job)
 {
     NoProgress silent;
     PrintProgress& progress = job.progress ? *job.progress : silent;
-    job.card.lastResult = 0;
     if (!EnsurePrinter(state, job.selector))
         return {};
     state.dualStation = ReadDualStation(job.env.registry);
-    if (auto begun = BeginCardPage(state, job); !begun) {
-        job.card.lastResult = 1;
+    if (auto begun = BeginCardPage(state, job); !begun)
         return begun;
-    }
     if (!state.batchPrinting)
         progress.show(state.placement.printMode != render::PrintMode::FillSheet
                           ? PrintingCardText()
@@ -212,7 +195,6 @@ platform::Status PrintOnPrinter(PrintState& state, const CardJob& job)
         progress.close();
     if (result && !ended)
         result = ended;
-    job.card.lastResult = result ? 0 : 1;
     return result;
 }
 

@@ -6,6 +6,9 @@
 #include "printing/PrintProgress.h"
 #include "printing/PrintSettings.h"
 #include "printing/PrintState.h"
+#include "render/drawing/DrawSettings.h"
+#include "render/drawing/GraphicCache.h"
+#include "render/input/Sides.h"
 
 #include <memory>
 
@@ -13,14 +16,6 @@
 // position after another across calls, so the print document and its page
 // stay open between calls until the sheet is full or the document is ended.
 namespace printing {
-
-// The sides a card is printed with.
-enum class PrintSides {
-    ByPrintSide,   // PrintSide of section Print decides
-    Front,
-    Back,
-    Both,
-};
 
 // The operator's choice of printer (the program shows the print setup
 // dialog; the command line names a queue or a PDF file).
@@ -37,8 +32,13 @@ struct CardJob {
     const cardstore::CardEnv& env;   // registry and regional settings
     PrinterSelector* selector = nullptr;   // asked when no printer is chosen yet
     PrintProgress* progress = nullptr;     // none: nothing shown
-    PrintSides sides = PrintSides::ByPrintSide;
+    render::Sides sides = render::Sides::ByPrintSide;
     DrawFlags flags;
+    // The drawing settings of a whole run, read once; nullptr: read for
+    // this card from the program ini and flags.
+    const render::DrawSettings* drawSettings = nullptr;
+    // Graphics kept across the cards of a run; nullptr: read for this card.
+    render::GraphicCache* graphics = nullptr;
 };
 
 // "Card #: %ld" with the serial.
@@ -72,8 +72,7 @@ platform::Status FlushPrintDocument(PrintState& state);
 // Prints the card in hand at the next position: ensures a printer (none
 // chosen: nothing printed, success), opens the page, shows the progress text
 // (unless batch printing), draws the card, ends the card's page, and the start
-// position follows the card position. Keeps 0/1 in card.lastResult; the
-// failure's reason is in the result.
+// position follows the card position. The failure's reason is in the result.
 platform::Status PrintOnPrinter(PrintState& state, const CardJob& job);
 
 } // namespace printing

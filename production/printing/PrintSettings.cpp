@@ -56,6 +56,21 @@ DrawFlags ReadDrawFlags(const cardstore::CardRegistry& registry)
     };
 }
 
+render::DrawSettings ReadCardDrawSettings(const cardstore::CardEnv& env, const cardstore::CardState& card,
+                                          const DrawFlags& flags)
+{
+    render::DrawSettings s = render::ReadDrawSettings(env.registry.home().programIni());
+    s.regional = env.regional;
+    s.tempCard = flags.tempCard;
+    s.tempText = flags.tempText;
+    s.barcodeBearers = flags.barcodeBearers;
+    const QString name = card.settingsCardName.isEmpty() ? card.cardName : card.settingsCardName;
+    s.temporaryText = render::TemporaryCardText{env.registry.ReadTempCardText(name),
+                                                env.registry.ReadTempCardFontSize(name),
+                                                static_cast<uint32_t>(env.registry.ReadTempCardTextColor(name))};
+    return s;
+}
+
 PrintState StartPrintState(const cardstore::CardRegistry& registry)
 {
     PrintState state;

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "cardstore/CardLoader.h"
 #include "printing/PrintState.h"
+#include "render/drawing/DrawSettings.h"
 
 #include <QPoint>
-
-namespace cardstore {
-class CardRegistry;
-}
 
 // The keys of section Print of the program ini that printing reads.
 namespace printing {
@@ -29,6 +27,11 @@ struct DrawFlags {
     bool barcodeBearers = false;
 };
 DrawFlags ReadDrawFlags(const cardstore::CardRegistry& registry);
+
+// How the loaded card is drawn: the program ini's drawing settings, flags,
+// the card's temporary-card text and the regional settings.
+render::DrawSettings ReadCardDrawSettings(const cardstore::CardEnv& env, const cardstore::CardState& card,
+                                          const DrawFlags& flags);
 
 // The print state at start-up: no printer, the layout in force (CurrentLayout,
 // in thousandths), the printer offsets, the print mode, card position -1,

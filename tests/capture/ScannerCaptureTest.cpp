@@ -101,14 +101,14 @@ TEST_F(ScannerCaptureTest, SelectionNamesTheSourceTheFlagsSay)
 TEST_F(ScannerCaptureTest, ScanIntoSlotIsStoredWithTheRecord)
 {
     loadCard({{30, 40}});
-    cardstore::ClearCard(s, env());
+    (void)cardstore::ClearCard(s, env());
     ASSERT_TRUE(cli::ScanIntoSlot(s, env(), QStringLiteral("test:0"), {{{"mode", "Color"}}}));
     EXPECT_FALSE(s.photoAEmpty);
     const QSize scanned = s.photo(1)->image.image().size();
     ASSERT_FALSE(scanned.isEmpty());
 
     s.currentSerial = 7;
-    ASSERT_EQ(cardstore::SaveRecord(s, env()), 0) << reporter.texts().join('\n').toStdString();
+    ASSERT_TRUE(cardstore::SaveRecord(s, env()).ok()) << reporter.texts().join('\n').toStdString();
     const QString file = cardstore::RecordFilePath(s, cardstore::CardRegistry(tmp.home()), 1, 7, ".JPG",
                                                    {.createDirectories = false})
                              .path;
@@ -118,7 +118,7 @@ TEST_F(ScannerCaptureTest, ScanIntoSlotIsStoredWithTheRecord)
 TEST_F(ScannerCaptureTest, ScanIntoSlotFromAMissingDeviceLeavesThePhotoEmpty)
 {
     loadCard({{30, 40}});
-    cardstore::ClearCard(s, env());
+    (void)cardstore::ClearCard(s, env());
     const platform::Status scanned = cli::ScanIntoSlot(s, env(), QStringLiteral("test:7"));
     EXPECT_FALSE(scanned);
     EXPECT_TRUE(scanned.error().startsWith(QStringLiteral("test:7: ")));

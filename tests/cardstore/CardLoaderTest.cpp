@@ -316,7 +316,7 @@ TEST_F(CardFixture, ContentsWithoutTheBoundColumnsCannotBeOpened)
     CardState s;
     s.cardName = QStringLiteral("Narrow");
     ASSERT_TRUE(OpenCard(s, env()).ok());
-    EXPECT_FALSE(StartCardSession(s, env()));
+    EXPECT_FALSE(StartCardSession(s, env()).ok());
     EXPECT_EQ(reporter.texts(), QStringList{QStringLiteral("Cannot open database.")});
     EXPECT_FALSE(s.open);
     EXPECT_FALSE(s.records.has_value());

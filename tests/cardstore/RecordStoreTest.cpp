@@ -34,7 +34,7 @@ protected:
         card.object(sign);
         addCard(QStringLiteral("Rec"), card);
         load(s, QStringLiteral("Rec"));
-        ClearCard(s, env());
+        (void)ClearCard(s, env());
     }
 
     void setPhoto(QRgb colour, int w = 40, int h = 50)
@@ -47,11 +47,11 @@ protected:
     // What the screens do for a new card.
     void newCard()
     {
-        ClearCard(s, env());
+        (void)ClearCard(s, env());
         s.loadedRecord = -1;
     }
 
-    int saveAs(long long serial, const QString& name)
+    platform::Status saveAs(long long serial, const QString& name)
     {
         s.currentSerial = serial;
         s.fields.values[1] = name;
@@ -99,7 +99,7 @@ TEST_F(RecordStoreTest, SaveAndLoadRoundTrip)
     s.printStatus = 2;
     s.signatureBuffer->count = 2;
     s.signatureBuffer->points[1] = {5, 6};
-    ASSERT_EQ(saveAs(1, QStringLiteral("Smith")), 0);
+    ASSERT_TRUE(saveAs(1, QStringLiteral("Smith")).ok());
     EXPECT_TRUE(reporter.messages.empty());
     EXPECT_TRUE(s.cardSaved);
     EXPECT_EQ(s.loadedRecord, 1);
@@ -113,10 +113,10 @@ TEST_F(RecordStoreTest, SaveAndLoadRoundTrip)
     EXPECT_TRUE(QFile::exists(photoPath(1)));
     EXPECT_TRUE(leftovers().isEmpty());
 
-    ClearCard(s, env());
+    (void)ClearCard(s, env());
     EXPECT_EQ(s.currentSerial, 2);
     s.currentSerial = 1;
-    ASSERT_EQ(LoadRecordBySerial(s, env(), 1), 0);
+    ASSERT_TRUE(LoadRecordBySerial(s, env(), 1).ok());
     EXPECT_EQ(s.fields.values[0], QStringLiteral("Jan 05 2001"));
     EXPECT_EQ(s.fields.values[1], QStringLiteral("Smith"));
     EXPECT_EQ(s.printStatus, 2);
@@ -128,18 +128,18 @@ TEST_F(RecordStoreTest, SaveAndLoadRoundTrip)
     EXPECT_EQ(s.signatureBuffer->points[1].y, 6);
 
     // Written back unchanged, the print status stays.
-    ASSERT_EQ(SaveRecord(s, env()), 0);
+    ASSERT_TRUE(SaveRecord(s, env()).ok());
     EXPECT_EQ(row(1)->flags, 2);
 }
 
 TEST_F(RecordStoreTest, MovingARecordTakesItsFilesAlong)
 {
     setPhoto(qRgb(10, 200, 10));
-    ASSERT_EQ(saveAs(5, QStringLiteral("Jones")), 0);
+    ASSERT_TRUE(saveAs(5, QStringLiteral("Jones")).ok());
     const QString oldPhoto = photoPath(5);
     ASSERT_TRUE(QFile::exists(oldPhoto));
 
-    ASSERT_EQ(saveAs(9, QStringLiteral("Jones")), 0);   // loaded record 5, new serial 9
+    ASSERT_TRUE(saveAs(9, QStringLiteral("Jones")).ok());   // loaded record 5, new serial 9
     EXPECT_TRUE(reporter.messages.empty());
     EXPECT_FALSE(row(5));
     EXPECT_TRUE(row(9));
@@ -149,12 +149,12 @@ TEST_F(RecordStoreTest, MovingARecordTakesItsFilesAlong)
 
 TEST_F(RecordStoreTest, OverwriteQuestionGuardsAnotherRecord)
 {
-    ASSERT_EQ(saveAs(3, QStringLiteral("First")), 0);
+    ASSERT_TRUE(saveAs(3, QStringLiteral("First")).ok());
     newCard();
-    ASSERT_EQ(saveAs(4, QStringLiteral("Second")), 0);
+    ASSERT_TRUE(saveAs(4, QStringLiteral("Second")).ok());
 
     reporter.answer = platform::Message::Answer::No;
-    EXPECT_EQ(saveAs(3, QStringLiteral("Second")), 1);
+    EXPECT_FALSE(saveAs(3, QStringLiteral("Second")).ok());
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].text, QStringLiteral("Badge exists do you wish to overwrite?"));
     EXPECT_EQ(reporter.messages[0].caption, QStringLiteral("Velkarion"));
@@ -163,7 +163,7 @@ TEST_F(RecordStoreTest, OverwriteQuestionGuardsAnotherRecord)
     EXPECT_TRUE(row(4));
 
     reporter.answer = platform::Message::Answer::Yes;
-    EXPECT_EQ(saveAs(3, QStringLiteral("Second")), 0);
+    EXPECT_TRUE(saveAs(3, QStringLiteral("Second")).ok());
     EXPECT_EQ(row(3)->values[1], QStringLiteral("Second"));
     EXPECT_FALSE(row(4));   // the loaded record moved onto 3
 }
@@ -172,18 +172,18 @@ TEST_F(RecordStoreTest, DateSaveStoresToday)
 {
     tmp.write(QStringLiteral("Ini/Velkarion.ini"), "[Database]\nDateSave=1\n");
     s.fields.values[0] = QStringLiteral("Jan 05 2001");
-    ASSERT_EQ(saveAs(1, QStringLiteral("x")), 0);
+    ASSERT_TRUE(saveAs(1, QStringLiteral("x")).ok());
     EXPECT_EQ(row(1)->values[0], render::DisplayToStored(render::TodayText(1), 1));
 }
 
 TEST_F(RecordStoreTest, ValuesTooLongAreRefusedNotCut)
 {
     // Memo columns (Access97) hold what is read back: 255 characters.
-    EXPECT_EQ(saveAs(1, QString(256, QLatin1Char('x'))), 1);
+    EXPECT_FALSE(saveAs(1, QString(256, QLatin1Char('x'))).ok());
     EXPECT_EQ(reporter.texts(), QStringList{QStringLiteral("Name is 256 characters long; the card database accepts at most 255.")});
     EXPECT_FALSE(row(1));
     EXPECT_TRUE(leftovers().isEmpty());
-    EXPECT_EQ(saveAs(1, QString(255, QLatin1Char('x'))), 0);
+    EXPECT_TRUE(saveAs(1, QString(255, QLatin1Char('x'))).ok());
 
     // Text 100 columns of the other Access kinds.
     carddb::CardBuilder narrow(carddb::DatabaseKind::Access20);
@@ -193,27 +193,27 @@ TEST_F(RecordStoreTest, ValuesTooLongAreRefusedNotCut)
     load(n, QStringLiteral("Narrow"));
     reporter.messages.clear();
     n.fields.values[1] = QString(101, QLatin1Char('y'));
-    EXPECT_EQ(SaveRecord(n, env()), 1);
+    EXPECT_FALSE(SaveRecord(n, env()).ok());
     EXPECT_EQ(reporter.texts(), QStringList{QStringLiteral("Name is 101 characters long; the card database accepts at most 100.")});
 }
 
 TEST_F(RecordStoreTest, LoadFailuresAreReportedAsWorded)
 {
     s.currentSerial = 42;
-    EXPECT_EQ(LoadRecordBySerial(s, env(), 42), 1);
+    EXPECT_FALSE(LoadRecordBySerial(s, env(), 42).ok());
     EXPECT_EQ(reporter.texts(), QStringList{QStringLiteral("Problem reading this cards details.")});
 
     reporter.messages.clear();
     s.currentSerial = ScratchSerial;
-    EXPECT_EQ(LoadRecordBySerial(s, env(), ScratchSerial), 0);   // no scratch record: nothing said
+    EXPECT_TRUE(LoadRecordBySerial(s, env(), ScratchSerial).ok());   // no scratch record: nothing said
     EXPECT_TRUE(reporter.messages.empty());
 
     newCard();
-    ASSERT_EQ(saveAs(7, QStringLiteral("x")), 0);
+    ASSERT_TRUE(saveAs(7, QStringLiteral("x")).ok());
     QFile::remove(photoPath(7));
     tmp.write(QDir(tmp.dir()).relativeFilePath(photoPath(7)), "not a jpeg");
     s.currentSerial = 7;
-    EXPECT_EQ(LoadRecordBySerial(s, env(), 7), 0);
+    EXPECT_TRUE(LoadRecordBySerial(s, env(), 7).ok());
     EXPECT_EQ(reporter.texts(), QStringList{QStringLiteral("Problem reading the photo for this card.")});
     EXPECT_TRUE(s.photoAEmpty);
     EXPECT_TRUE(s.photo(1)->image.isNull());
@@ -221,7 +221,7 @@ TEST_F(RecordStoreTest, LoadFailuresAreReportedAsWorded)
 
 TEST_F(RecordStoreTest, ScratchRecordParksTheCardInHand)
 {
-    ASSERT_EQ(saveAs(3, QStringLiteral("Other")), 0);
+    ASSERT_TRUE(saveAs(3, QStringLiteral("Other")).ok());
     newCard();
     setPhoto(qRgb(20, 20, 220));
     s.fields.values[1] = QStringLiteral("Half typed");
@@ -233,12 +233,12 @@ TEST_F(RecordStoreTest, ScratchRecordParksTheCardInHand)
     EXPECT_EQ(s.records->NextFreeSerial(1, 1).value(), 1);   // the scratch record is no record
 
     // Meanwhile the screens load, print and write back other records.
-    ClearCard(s, env());
+    (void)ClearCard(s, env());
     s.currentSerial = 3;
-    ASSERT_EQ(LoadRecordBySerial(s, env(), 3), 0);
+    ASSERT_TRUE(LoadRecordBySerial(s, env(), 3).ok());
     s.printStatus = 1;
-    ASSERT_EQ(SaveRecord(s, env(), {.savePhotos = false}), 0);
-    ClearCard(s, env());
+    ASSERT_TRUE(SaveRecord(s, env(), {.savePhotos = false}).ok());
+    (void)ClearCard(s, env());
 
     TakeBackCard(s, env(), parked);
     EXPECT_EQ(s.currentSerial, 12);
@@ -250,26 +250,26 @@ TEST_F(RecordStoreTest, ScratchRecordParksTheCardInHand)
     EXPECT_FALSE(row(ScratchSerial));
     EXPECT_FALSE(QFile::exists(photoPath(ScratchSerial)));
 
-    ASSERT_EQ(SaveRecord(s, env()), 0);   // a card without a record yet: no question
+    ASSERT_TRUE(SaveRecord(s, env()).ok());   // a card without a record yet: no question
     EXPECT_TRUE(reporter.messages.empty());
     EXPECT_EQ(row(12)->values[1], QStringLiteral("Half typed"));
 }
 
 TEST_F(RecordStoreTest, DeleteRemovesRowAndFiles)
 {
-    ASSERT_EQ(saveAs(2, QStringLiteral("Gone")), 0);
+    ASSERT_TRUE(saveAs(2, QStringLiteral("Gone")).ok());
     const QString photo = photoPath(2);
     const QString sig = RecordFilePath(s, CardRegistry(tmp.home()), 1, 2, QStringLiteral(".SIG"),
                                        {.withLetter = false, .createDirectories = false}).path;
     ASSERT_TRUE(QFile::exists(photo));
     ASSERT_TRUE(QFile::exists(sig));
     tmp.write(QDir(tmp.dir()).relativeFilePath(sig.chopped(4) + QStringLiteral(".TPI")), "thumb");
-    EXPECT_EQ(DeleteRecord(s, env(), 2), 1);
+    EXPECT_TRUE(DeleteRecord(s, env(), 2).value());
     EXPECT_FALSE(row(2));
     EXPECT_FALSE(QFile::exists(photo));
     EXPECT_FALSE(QFile::exists(sig));
     EXPECT_FALSE(QFile::exists(sig.chopped(4) + QStringLiteral(".TPI")));
-    EXPECT_EQ(DeleteRecord(s, env(), 2), 0);
+    EXPECT_FALSE(DeleteRecord(s, env(), 2).value());
 }
 
 // What a save cut short leaves: files under their staged names and the
@@ -278,7 +278,7 @@ TEST_F(RecordStoreTest, DeleteRemovesRowAndFiles)
 TEST_F(RecordStoreTest, RecoveryCompletesOrUndoesAnInterruptedSave)
 {
     setPhoto(qRgb(250, 250, 0));
-    ASSERT_EQ(saveAs(8, QStringLiteral("Old")), 0);
+    ASSERT_TRUE(saveAs(8, QStringLiteral("Old")).ok());
     const QByteArray oldPhoto = tmp.read(QDir(tmp.dir()).relativeFilePath(photoPath(8)));
 
     for (const bool committed : {false, true}) {
@@ -313,7 +313,7 @@ TEST_F(RecordStoreTest, RecoveryCompletesOrUndoesAnInterruptedSave)
         j.close();
 
         s.currentSerial = 8;
-        ASSERT_EQ(LoadRecordBySerial(s, env(), 8), 0);
+        ASSERT_TRUE(LoadRecordBySerial(s, env(), 8).ok());
         EXPECT_EQ(tmp.read(QStringLiteral("elsewhere/keep.txt")), QByteArray("keep"));
         EXPECT_TRUE(QFile::exists(outsideStaged));
         QFile::remove(outsideStaged);

@@ -54,7 +54,7 @@ TEST(RecordStoreChild, SavesUntilKilled)
         picture.fill(ColourFor(i));
         ASSERT_TRUE(s.photo(1)->image.assign(picture).ok());
         s.signatureBuffer->count = PointsFor(i);
-        ASSERT_EQ(SaveRecord(s, env), 0) << reporter.texts().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(SaveRecord(s, env).ok()) << reporter.texts().join(QLatin1Char('|')).toStdString();
     }
 }
 
@@ -86,7 +86,7 @@ TEST_F(CardFixture, KilledSavesLeaveRecordsWhole)
             SCOPED_TRACE("round " + std::to_string(round) + " serial " + std::to_string(serial));
             reporter.messages.clear();
             s.currentSerial = serial;
-            ASSERT_EQ(LoadRecordBySerial(s, env(), serial), 0);
+            ASSERT_TRUE(LoadRecordBySerial(s, env(), serial).ok());
             EXPECT_TRUE(reporter.messages.empty()) << reporter.texts().join(QLatin1Char('|')).toStdString();
             const int i = s.fields.values[1].mid(1).toInt();
             ASSERT_FALSE(s.photoAEmpty);

@@ -131,12 +131,12 @@ protected:
         load(state, QStringLiteral("Test"));
         const cardstore::CardEnv e = env();
         for (int serial = 1; serial <= contents.records; ++serial) {
-            cardstore::ClearCard(state, e);
+            (void)cardstore::ClearCard(state, e);
             state.loadedRecord = -1;   // a new record, not record serial - 1 moved
             state.currentSerial = serial;
             if (serial <= static_cast<int>(contents.statuses.size()))
                 state.printStatus = contents.statuses[serial - 1];
-            ASSERT_EQ(cardstore::SaveRecord(state, e, {.savePhotos = false}), 0) << serial;
+            ASSERT_TRUE(cardstore::SaveRecord(state, e, {.savePhotos = false}).ok()) << serial;
         }
         cardstore::CloseCard(state, e);
     }

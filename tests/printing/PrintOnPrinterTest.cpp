@@ -64,7 +64,7 @@ protected:
     platform::Status printCard(printing::PrintState& state, printing::PrinterSelector& selector, long long serial)
     {
         card.currentSerial = serial;
-        EXPECT_EQ(cardstore::LoadRecordBySerial(card, *cardEnv, serial), 0);
+        EXPECT_TRUE(cardstore::LoadRecordBySerial(card, *cardEnv, serial).ok());
         return printing::PrintOnPrinter(state, {.card = card, .env = *cardEnv, .selector = &selector, .progress = &progress, .flags = {}});
     }
 
@@ -105,7 +105,6 @@ TEST_F(PrintOnPrinter, ACancelledPrinterChoicePrintsNothingAndSucceeds)
     printing::PrintState state = sheetState(render::PrintMode::FillSheet);
     const platform::Status printed = printCard(state, cancelled, 1);
     EXPECT_TRUE(printed.ok());
-    EXPECT_EQ(card.lastResult, 0);
     EXPECT_EQ(cancelled.asked, 1);
     EXPECT_FALSE(state.printer);
     EXPECT_TRUE(progress.shown.isEmpty());

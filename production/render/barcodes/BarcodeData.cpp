@@ -22,11 +22,6 @@ bool IsDigits(const QString& text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-QString SlotValue(const cardstore::CardState& state, int slot)
-{
-    return slot >= 0 && slot < cardstore::MaxSlots ? state.fields.values[slot] : QString();
-}
-
 struct LinkEntry {
     QChar kind;
     long long number = 0;
@@ -69,9 +64,9 @@ std::vector<LinkEntry> ReadEntries(const QString& list)
     return entries;
 }
 
-QString LabelText(const cardstore::CardState& state, long long fieldNumber)
+QString LabelText(const RenderInput& input, long long fieldNumber)
 {
-    for (const cardstore::CardObject& o : state.objects)
+    for (const carddb::CardObject& o : input.objects)
         if (o.kind == carddb::FieldType::Label && o.fieldNumber == fieldNumber)
             return o.content;
     return {};
@@ -79,45 +74,45 @@ QString LabelText(const cardstore::CardState& state, long long fieldNumber)
 
 } // namespace
 
-QString MultiLinkData(const cardstore::CardState& state, const QString& list)
+QString MultiLinkData(const RenderInput& input, const QString& list)
 {
     QString text;
-    if (list.size() < 10 || state.objects.empty())
+    if (list.size() < 10 || input.objects.empty())
         return text;
     for (const LinkEntry& e : ReadEntries(list)) {
         const char16_t kind = e.kind.unicode();
         if (kind == u'u') {
             // An index beyond the slot tables names no field.
-            if (e.number >= 0 && e.number < cardstore::MaxSlots)
-                text += SlotValue(state, state.fields.slotOf(int(e.number)));
+            if (e.number >= 0 && e.number < MaxFieldSlots)
+                text += input.value(input.slotOf(int(e.number)));
         } else if (kind == u'l') {
-            text += LabelText(state, e.number);
+            text += LabelText(input, e.number);
         } else if (kind == u's' || kind == u'S') {
             const int digits = int(std::clamp(e.number, 0LL, static_cast<long long>(kMaxPadding)));
-            text += QString::asprintf("%0*lld", digits, state.currentSerial);
+            text += QString::asprintf("%0*lld", digits, input.serial);
         }
     }
     return text;
 }
 
-QString BarcodeData(const cardstore::CardState& state, const cardstore::CardObject& barcode,
+QString BarcodeData(const RenderInput& input, const carddb::CardObject& barcode,
                     const BarcodeSettings& settings, const platform::RegionalSettings& regional)
 {
     if (barcode.barcodeField == -1 && barcode.barcodeData.isEmpty()) {
-        return settings.prefix != -1 ? PrefixedSerialText(settings.prefix, state.currentSerial)
-                                     : SerialText(state.currentSerial);
+        return settings.prefix != -1 ? PrefixedSerialText(settings.prefix, input.serial)
+                                     : SerialText(input.serial);
     }
     if (barcode.barcodeField != -1 && barcode.expiryLink && barcode.barcodeData.isEmpty()) {
-        const QString value = SlotValue(state, barcode.barcodeField);
+        const QString value = input.value(barcode.barcodeField);
         const auto& inc = barcode.dateIncrement;
         if (inc[0] > 0 || inc[1] > 0 || inc[2] > 0)
             return AddToDate(value, inc[0], inc[1], inc[2], regional.countryCode);
         return value;
     }
     if (!barcode.barcodeData.isEmpty())
-        return MultiLinkData(state, barcode.barcodeData);
+        return MultiLinkData(input, barcode.barcodeData);
 
-    const QString value = SlotValue(state, barcode.barcodeField);
+    const QString value = input.value(barcode.barcodeField);
     if (settings.numDigits > 0 && IsDigits(value))
         return ZeroPadded(value, std::min(settings.numDigits, kMaxPadding));
     return value;

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "cardstore/CardObject.h"
-#include "cardstore/CardState.h"
 #include "platform/core/RegionalSettings.h"
 #include "render/barcodes/BarcodeSettings.h"
+#include "render/input/RenderInput.h"
 
 #include <QString>
 
 namespace render {
 
-// The text a barcode object encodes for the record in hand (the card state's
-// current serial and field value table):
+// The text a barcode object encodes for the record in hand (the input's
+// serial and field values):
 //  - no field, no barcode data: the serial, "%08lu", or "%d%08lu" behind
 //    BarcodePrefix when that is not -1;
 //  - a field linked to an expiry date, no barcode data: the field's date
@@ -19,7 +18,7 @@ namespace render {
 //  - barcode data: MultiLinkData of it;
 //  - otherwise the field's value, zero-padded to BarcodeNumDigits when that
 //    is above 0 and the value is all digits (an empty value included).
-QString BarcodeData(const cardstore::CardState& state, const cardstore::CardObject& barcode,
+QString BarcodeData(const RenderInput& input, const carddb::CardObject& barcode,
                     const BarcodeSettings& settings, const platform::RegionalSettings& regional);
 
 // Composes a multi-link list "B:" + three entries "<kind><number>" separated
@@ -28,6 +27,6 @@ QString BarcodeData(const cardstore::CardState& state, const cardstore::CardObje
 // at least that many digits, any other kind nothing. Entries that cannot be
 // read count as empty. A list shorter than 10 characters, or a card without
 // objects, gives "".
-QString MultiLinkData(const cardstore::CardState& state, const QString& list);
+QString MultiLinkData(const RenderInput& input, const QString& list);
 
 } // namespace render

@@ -66,16 +66,14 @@ QString Problem(int type, bool hasField, const QString& value)
 
 } // namespace
 
-int ValidateBarcodes(const cardstore::CardState& state, platform::Reporter& reporter)
+int ValidateBarcodes(const RenderInput& input, platform::Reporter& reporter)
 {
     int valid = 1;
-    for (const cardstore::CardObject& o : state.objects) {
+    for (const carddb::CardObject& o : input.objects) {
         if (o.kind != carddb::FieldType::Barcode || !o.visible)
             continue;
         const bool hasField = o.barcodeField != -1;
-        const QString value = o.barcodeField >= 0 && o.barcodeField < cardstore::MaxSlots
-                                  ? state.fields.values[o.barcodeField]
-                                  : QString();
+        const QString value = input.value(o.barcodeField);
         const QString problem = Problem(o.barcodeType, hasField, value);
         if (problem.isEmpty())
             continue;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cardstore/CardState.h"
+#include "render/input/RenderInput.h"
 #include "platform/core/Reporter.h"
 
 namespace render {
@@ -10,6 +10,6 @@ namespace render {
 // judged as a serial number). Each invalid barcode shows its message
 // (information icon, program caption) and the walk goes on. Returns 1 when
 // all are valid, 0 when any message was shown.
-int ValidateBarcodes(const cardstore::CardState& state, platform::Reporter& reporter);
+int ValidateBarcodes(const RenderInput& input, platform::Reporter& reporter);
 
 } // namespace render

@@ -1,21 +1,15 @@
 #include "render/drawing/DrawCard.h"
 
 #include "carddb/Schema.h"
-#include "platform/core/FilePaths.h"
-#include "platform/core/ProfileFile.h"
-#include "platform/imaging/ImageBuffer.h"
 #include "platform/metafile/WmfPlayer.h"
 #include "render/barcodes/BarcodeData.h"
 #include "render/barcodes/BarcodeRenderer.h"
-#include "render/barcodes/BarcodeSettings.h"
 #include "render/drawing/CardFonts.h"
 #include "render/drawing/DeviceMapping.h"
 #include "render/drawing/FlashLinks.h"
 #include "render/formats/DateText.h"
 #include "render/formats/SerialText.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
@@ -29,32 +23,7 @@ namespace render {
 namespace {
 
 namespace FT = carddb::FieldType;
-using cardstore::CardObject;
-using cardstore::CardState;
-
-// The program ini settings DrawCard reads at every call.
-struct Settings {
-    int printSide = 3;              // bit 1 front, bit 2 back
-    bool compatible = false;        // BackwardsCompPrinting
-    int boldWeight = 800;
-    int fontPlus = 0;               // hundredths of a point
-    bool ignoreDatePrintFormat = true;
-    BarcodeSettings barcodes;
-};
-
-Settings ReadSettings(const cardstore::CardRegistry& registry)
-{
-    const platform::ProfileFile ini(registry.home().programIni());
-    const QString print = QStringLiteral("Print");
-    Settings s;
-    s.printSide = ini.readInt(print, QStringLiteral("PrintSide"), 3);
-    s.compatible = ini.readInt(print, QStringLiteral("BackwardsCompPrinting"), 0) != 0;
-    s.boldWeight = BoldWeight(ini.readInt(QStringLiteral("General"), QStringLiteral("Bold"), s.compatible ? 0 : 2));
-    s.fontPlus = ini.readInt(QStringLiteral("Privilege"), QStringLiteral("FontPlus"), 0);
-    s.ignoreDatePrintFormat = ini.readInt(print, QStringLiteral("IgnoreDatePrintFormat"), 1) != 0;
-    s.barcodes = ReadBarcodeSettings(ini.path());
-    return s;
-}
+using carddb::CardObject;
 
 // Point sizes the shrink-to-fit step tries, largest first.
 constexpr std::array<int, 18> StandardSizes{72, 48, 36, 28, 26, 24, 22, 20, 18, 16, 14, 12, 11, 10, 9, 8, 6, 4};
@@ -90,32 +59,14 @@ int ObjectFormat(const CardObject& o)
     return flags;
 }
 
-// The entry slot whose caption equals caption, or equals it without its
-// last character; -1 when none.
-int SlotByCaption(const CardState& s, const QString& caption)
-{
-    if (caption.isEmpty())
-        return -1;
-    for (int slot = 0; slot < s.userFieldCount && slot < cardstore::MaxSlots; ++slot) {
-        const QString& c = s.fields.captions[slot];
-        if (c == caption || c == caption.chopped(1))
-            return slot;
-    }
-    return -1;
-}
-
-QString SlotValue(const CardState& s, int slot)
-{
-    return slot >= 0 && slot < cardstore::MaxSlots ? s.fields.values[slot] : QString();
-}
-
 class CardPainter {
 public:
-    CardPainter(QPainter& painter, const DrawContext& context, const Settings& settings)
+    CardPainter(QPainter& painter, const DrawContext& context, const GraphicCache& graphics)
         : m_p(painter)
         , m_ctx(context)
-        , m_state(context.state)
-        , m_settings(settings)
+        , m_input(context.input)
+        , m_settings(context.settings)
+        , m_graphics(graphics)
         , m_map(*painter.device())
         , m_fonts(m_map)
         , m_font(m_fonts.font(FontSpec{QStringLiteral("Arial"), DefaultFontHeight, 400, false, false}))
@@ -125,10 +76,10 @@ public:
     void drawSide(bool front, int position)
     {
         const QPoint origin = CardOrigin(m_ctx.placement, position);
-        if (front && m_ctx.tempCard && m_ctx.tempText)
+        if (front && m_settings.tempCard && m_settings.tempText)
             drawTemporaryCardText(origin);
         const int x0 = front ? origin.x() : origin.x() + BackSideShift(m_ctx.placement, position);
-        for (const CardObject& o : m_state.objects)
+        for (const CardObject& o : m_input.objects)
             if (o.kind != FT::Ignored && o.visible && o.frontSide == front)
                 drawObject(o, x0, origin.y());
     }
@@ -144,14 +95,14 @@ private:
 
         switch (o.kind) {
         case FT::Serial:
-            drawText(r, SerialObjectText(m_state.currentSerial, SerialObjectDigits(o.content)),
+            drawText(r, SerialObjectText(m_input.serial, SerialObjectDigits(o.content)),
                      Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, m_font);
             break;
         case FT::UserField:
-            drawFieldText(o, r, SlotValue(m_state, m_state.fields.slotOf(o.fieldNumber)));
+            drawFieldText(o, r, m_input.value(m_input.slotOf(o.fieldNumber)));
             break;
         case FT::DuplicateField:
-            drawFieldText(o, r, SlotValue(m_state, o.duplicateSlot));
+            drawFieldText(o, r, m_input.value(o.duplicateSlot));
             break;
         case FT::Date:
             drawDate(o, r);
@@ -215,11 +166,11 @@ private:
 
     void drawDate(const CardObject& o, const QRectF& r)
     {
-        QString value = m_state.fields.values[0];
+        QString value = m_input.value(0);
         if (value.isEmpty())
             return;
         if (!m_settings.ignoreDatePrintFormat)
-            value = FormatDateForPrint(value, m_state.dateStyle, m_ctx.regional);
+            value = FormatDateForPrint(value, m_input.dateStyle, m_settings.regional);
         drawText(r, value, ObjectFormat(o), m_font);
     }
 
@@ -260,11 +211,11 @@ private:
         // objects have no slot.
         if (o.fieldNumber < 1 || o.fieldNumber > 2)
             return;
-        const cardstore::PhotoSlot* slot = m_state.photos[o.fieldNumber - 1].get();
-        if (!slot || slot->image.isNull())
+        const RenderPhoto& photo = m_input.photos[static_cast<size_t>(o.fieldNumber - 1)];
+        const QImage& image = photo.image;
+        if (image.isNull())
             return;
-        const QImage& image = slot->image.image();
-        const QRect source = slot->crop.isNull() ? image.rect() : slot->crop.intersected(image.rect());
+        const QRect source = photo.crop.isNull() ? image.rect() : photo.crop.intersected(image.rect());
         if (source.isEmpty())
             return;
         m_p.drawImage(r, image, source);
@@ -272,30 +223,17 @@ private:
 
     void drawGraphic(const CardObject& o, const QRectF& r)
     {
-        QString name = o.content;
-        if (name.compare(QLatin1String("multilink"), Qt::CaseInsensitive) == 0) {
-            name = MultiGraphicPicture(o.flashLinks, SlotValue(m_state, SlotByCaption(m_state, o.flashField)));
-            if (name.isEmpty())
-                return;
-        }
-        // The photo directory followed directly by the stored name.
-        const QString path = platform::FindPathIgnoringCase(platform::ToNativePath(m_state.photoDirectory + name));
-        if (!QFileInfo(path).isFile())
+        const GraphicCache::Graphic* graphic =
+            m_graphics.find(m_input.photoDirectory, GraphicCache::GraphicName(m_input, o));
+        if (!graphic)
             return;
-        if (path.right(4).compare(QLatin1String(".wmf"), Qt::CaseInsensitive) == 0) {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                return;
-            const QByteArray bytes = file.readAll();
+        if (!graphic->metafile.isEmpty()) {
             m_p.save();
-            (void)platform::PlayWmf(m_p, r, bytes);   // a refused metafile draws nothing
+            (void)platform::PlayWmf(m_p, r, graphic->metafile);   // a refused metafile draws nothing
             m_p.restore();
             return;
         }
-        platform::ImageBuffer picture;
-        if (!picture.loadByExtension(path) || picture.isNull())
-            return;
-        m_p.drawImage(r, picture.image());
+        m_p.drawImage(r, graphic->image);
     }
 
     QColor fillColour(const CardObject& o) const
@@ -304,7 +242,7 @@ private:
             bool ok = false;
             const int slot = o.flashField.toInt(&ok);
             if (ok && slot >= 0)
-                if (const auto colour = FlashColour(o.flashLinks, SlotValue(m_state, slot)))
+                if (const auto colour = FlashColour(o.flashLinks, m_input.value(slot)))
                     return ColourOf(*colour);
         }
         return ColourOf(o.colour);
@@ -360,14 +298,14 @@ private:
     {
         BarcodeSymbol symbol;
         symbol.type = o.barcodeType;
-        symbol.data = BarcodeData(m_state, o, m_settings.barcodes, m_ctx.regional);
+        symbol.data = BarcodeData(m_input, o, m_settings.barcodes, m_settings.regional);
         symbol.checkDigit = o.checkDigit;
         symbol.start = o.startChar;
         symbol.stop = o.stopChar;
         symbol.colour = ColourOf(o.colour).rgb();
         symbol.reduction = m_settings.barcodes.reduction;
-        symbol.bearers = m_ctx.barcodeBearers;
-        symbol.temporaryCard = m_ctx.tempCard;
+        symbol.bearers = m_settings.barcodeBearers;
+        symbol.temporaryCard = m_settings.tempCard;
         m_p.save();
         (void)DrawBarcode(m_p, r, symbol);   // refused data draws nothing
         m_p.restore();
@@ -392,11 +330,10 @@ private:
     // first three characters.
     void drawTemporaryCardText(const QPoint& origin)
     {
-        const cardstore::CardRegistry& registry = m_ctx.registry;
-        const QString card = m_state.settingsCardName.isEmpty() ? m_state.cardName : m_state.settingsCardName;
-        const QString text = registry.ReadTempCardText(card) + QLatin1String("   ");
-        const int height = -static_cast<int>(registry.ReadTempCardFontSize(card) * 1000 / 72);
-        const QColor colour = ColourOf(static_cast<uint32_t>(registry.ReadTempCardTextColor(card)));
+        const TemporaryCardText& temporary = m_settings.temporaryText;
+        const QString text = temporary.text + QLatin1String("   ");
+        const int height = -static_cast<int>(temporary.fontSize * 1000 / 72);
+        const QColor colour = ColourOf(temporary.colour);
         if (height == 0)
             return;
         const QFont font = m_fonts.font(FontSpec{QStringLiteral("Arial"), height, 400, false, false});
@@ -425,8 +362,9 @@ private:
 
     QPainter& m_p;
     const DrawContext& m_ctx;
-    const CardState& m_state;
-    const Settings& m_settings;
+    const RenderInput& m_input;
+    const DrawSettings& m_settings;
+    const GraphicCache& m_graphics;
     DeviceMapping m_map;
     CardFonts m_fonts;
     QFont m_font;            // the font in hand: the last object font made
@@ -439,25 +377,29 @@ platform::Status DrawCard(QPainter& painter, const DrawContext& context, const D
 {
     if (!painter.isActive() || !painter.device())
         return platform::Fail(QStringLiteral("The card cannot be drawn: the painter is not active."));
-    const Settings settings = ReadSettings(context.registry);
+    const DrawSettings& settings = context.settings;
     const int position = options.preview ? context.placement.alternatePosition : context.placement.cardPosition;
 
     bool front = true;
     bool back = true;
     switch (options.sides) {
-    case CardSides::Front: back = false; break;
-    case CardSides::Back: front = false; break;
-    case CardSides::ByPrintSide:
+    case Sides::Front: back = false; break;
+    case Sides::Back: front = false; break;
+    case Sides::Both: break;
+    case Sides::ByPrintSide:
         front = (settings.printSide & 1) != 0;
         back = (settings.printSide & 2) != 0;
         break;
     }
 
+    GraphicCache ownGraphics;
+    if (!context.graphics)
+        ownGraphics.prepare(context.input);
     painter.save();
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    CardPainter card(painter, context, settings);
+    CardPainter card(painter, context, context.graphics ? *context.graphics : ownGraphics);
     if (front)
         card.drawSide(true, position);
     if (back)

@@ -1,41 +1,28 @@
 #pragma once
 
-#include "cardstore/CardRegistry.h"
-#include "cardstore/CardState.h"
-#include "platform/core/RegionalSettings.h"
 #include "platform/core/Result.h"
 #include "render/drawing/CardFrame.h"
+#include "render/drawing/DrawSettings.h"
+#include "render/drawing/GraphicCache.h"
+#include "render/input/RenderInput.h"
+#include "render/input/Sides.h"
 
 class QPainter;
 
 namespace render {
 
-// What DrawCard draws: the loaded (started) card with the record in hand.
+// What DrawCard draws and how.
 struct DrawContext {
-    const cardstore::CardState& state;
-    // Program ini (PrintSide, BackwardsCompPrinting, Bold, FontPlus,
-    // IgnoreDatePrintFormat, the [BarCode] settings) and the card's
-    // temporary-card text settings, all read at every call.
-    const cardstore::CardRegistry& registry;
+    const RenderInput& input;
+    const DrawSettings& settings;
     CardPlacement placement;
-    platform::RegionalSettings regional;   // for the printed date form
-    // Held by the caller: TempCard and TempText of section Print as the
-    // program last took them (both set: the temporary-card text is drawn
-    // on the front; TempCard alone draws barcodes white), and
-    // BarcodeBearers of section BarCode.
-    bool tempCard = false;
-    bool tempText = false;
-    bool barcodeBearers = false;
-};
-
-enum class CardSides {
-    ByPrintSide = -1,   // the sides chosen by PrintSide
-    Front = 1,
-    Back = 2,
+    // The input's graphics, prepared by the caller. nullptr: DrawCard reads
+    // and decodes them itself for this call.
+    const GraphicCache* graphics = nullptr;
 };
 
 struct DrawOptions {
-    CardSides sides = CardSides::ByPrintSide;
+    Sides sides = Sides::ByPrintSide;
     bool preview = false;   // draw at the alternate card position
 };
 

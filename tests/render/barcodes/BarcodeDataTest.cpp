@@ -1,6 +1,7 @@
 #include "render/barcodes/BarcodeData.h"
 
 #include "carddb/CardBuilder.h"
+#include "cardstore/CardRenderInput.h"
 #include "render/barcodes/BarcodeSettings.h"
 #include "tests/cardstore/CardFixture.h"
 
@@ -56,7 +57,7 @@ protected:
 
     QString data(int barcode, const render::BarcodeSettings& settings = {})
     {
-        return render::BarcodeData(s, *barcodes[barcode], settings, dayFirst);
+        return render::BarcodeData(cardstore::CardRenderInput(s), *barcodes[barcode], settings, dayFirst);
     }
 };
 
@@ -117,10 +118,10 @@ TEST_F(BarcodeDataTest, MultiLinkComposesFieldsSerialAndLabels)
         {"0123456789", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(render::MultiLinkData(s, QString::fromLatin1(c.list)), QString::fromLatin1(c.text)) << c.list;
+        EXPECT_EQ(render::MultiLinkData(cardstore::CardRenderInput(s), QString::fromLatin1(c.list)), QString::fromLatin1(c.text)) << c.list;
 
-    cardstore::CardState empty;
-    empty.fields.values[1] = QStringLiteral("AB");
+    render::RenderInput empty;
+    empty.values = {QString(), QStringLiteral("AB")};
     EXPECT_EQ(render::MultiLinkData(empty, QStringLiteral("B:u2,l3,x0")), QString());
 }
 

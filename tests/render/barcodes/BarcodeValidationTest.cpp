@@ -10,9 +10,9 @@ namespace {
 
 constexpr int kSerial = -1;   // the barcode has no field: it encodes the serial
 
-cardstore::CardObject Barcode(int type, int slot)
+carddb::CardObject Barcode(int type, int slot)
 {
-    cardstore::CardObject o;
+    carddb::CardObject o;
     o.kind = carddb::FieldType::Barcode;
     o.visible = true;
     o.barcodeType = type;
@@ -64,8 +64,9 @@ TEST(BarcodeValidation, JudgesEachSymbologyWithItsMessages)
     };
     for (const ValidationCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " '" << c.value << "'");
-        cardstore::CardState state;
-        state.fields.values[1] = QString::fromLatin1(c.value);
+        render::RenderInput state;
+        state.values.resize(render::MaxFieldSlots);
+        state.values[1] = QString::fromLatin1(c.value);
         state.objects.push_back(Barcode(c.type, c.slot));
         testsupport::RecordingReporter reporter;
         const bool valid = *c.message == '\0';
@@ -83,19 +84,20 @@ TEST(BarcodeValidation, JudgesEachSymbologyWithItsMessages)
 
 TEST(BarcodeValidation, WalksOnThroughEveryVisibleBarcode)
 {
-    cardstore::CardState state;
-    state.fields.values[1] = QStringLiteral("12a");
-    state.fields.values[2] = QStringLiteral("123456789012");
+    render::RenderInput state;
+    state.values.resize(render::MaxFieldSlots);
+    state.values[1] = QStringLiteral("12a");
+    state.values[2] = QStringLiteral("123456789012");
     state.objects.push_back(Barcode(0, kSerial));
     state.objects.push_back(Barcode(0, 2));   // valid
     state.objects.push_back(Barcode(12, 1));
-    cardstore::CardObject hidden = Barcode(0, 1);
+    carddb::CardObject hidden = Barcode(0, 1);
     hidden.visible = false;
     state.objects.push_back(hidden);
-    cardstore::CardObject disabled = Barcode(0, 1);
+    carddb::CardObject disabled = Barcode(0, 1);
     disabled.kind = carddb::FieldType::Ignored;
     state.objects.push_back(disabled);
-    cardstore::CardObject label;
+    carddb::CardObject label;
     label.kind = carddb::FieldType::Label;
     label.visible = true;
     state.objects.push_back(label);

@@ -2,6 +2,7 @@
 
 #include "carddb/Schema.h"
 #include "platform/core/ProfileFile.h"
+#include "cardstore/CardRenderInput.h"
 #include "render/drawing/DrawCard.h"
 #include "tests/cardstore/CardFixture.h"
 
@@ -146,8 +147,13 @@ protected:
         QImage image = WhitePicture(request.size);
         QPainter painter(&image);
         const cardstore::CardRegistry registry(tmp.home());
-        const render::DrawContext context{state, registry, request.placement, platform::RegionalSettings{},
-                                          request.tempCard, request.tempText, false};
+        render::DrawSettings settings = render::ReadDrawSettings(tmp.home().programIni());
+        settings.tempCard = request.tempCard;
+        settings.tempText = request.tempText;
+        settings.temporaryText = {registry.ReadTempCardText(state.cardName), registry.ReadTempCardFontSize(state.cardName),
+                                  static_cast<uint32_t>(registry.ReadTempCardTextColor(state.cardName))};
+        const render::RenderInput input = cardstore::CardRenderInput(state);
+        const render::DrawContext context{input, settings, request.placement};
         const auto drawn = render::DrawCard(painter, context, request.options);
         EXPECT_TRUE(drawn.ok()) << drawn.error().toStdString();
         return image;

@@ -24,8 +24,9 @@ protected:
             writer.setPageMargins(QMarginsF(0, 0, 0, 0));
             writer.setResolution(TestDpi);
             QPainter painter(&writer);
-            const cardstore::CardRegistry registry(tmp.home());
-            const auto drawn = render::DrawCard(painter, {card, registry, OneCard(), platform::RegionalSettings{}});
+            const render::DrawSettings settings = render::ReadDrawSettings(tmp.home().programIni());
+            const render::RenderInput input = cardstore::CardRenderInput(card);
+            const auto drawn = render::DrawCard(painter, {input, settings, OneCard()});
             EXPECT_TRUE(drawn.ok()) << drawn.error().toStdString();
         }
         const QString base = tmp.file(QStringLiteral("raster"));

@@ -5,7 +5,7 @@ namespace {
 using carddb::CardBuilder;
 using carddb::MmToThou;
 using cardstore::CardState;
-using render::CardSides;
+using render::Sides;
 namespace FT = carddb::FieldType;
 
 // A front-side red square and a back-side blue square, both 10 mm from the
@@ -35,18 +35,18 @@ TEST_F(SidesTest, PrintSideAndTheSidesArgument)
 {
     struct Case {
         const char* printSide;
-        CardSides sides;
+        Sides sides;
         bool front;
         bool back;
     };
     const Case cases[] = {
-        {"3", CardSides::ByPrintSide, true, true},
-        {"1", CardSides::ByPrintSide, true, false},
-        {"2", CardSides::ByPrintSide, false, true},
-        {"0", CardSides::ByPrintSide, false, false},
-        {"0", CardSides::Front, true, false},
-        {"0", CardSides::Back, false, true},
-        {"1", CardSides::Back, false, true},
+        {"3", Sides::ByPrintSide, true, true},
+        {"1", Sides::ByPrintSide, true, false},
+        {"2", Sides::ByPrintSide, false, true},
+        {"0", Sides::ByPrintSide, false, false},
+        {"0", Sides::Front, true, false},
+        {"0", Sides::Back, false, true},
+        {"1", Sides::Back, false, true},
     };
     CardState& card = twoSidedCard();
     // One column in fill mode: the back lies beside the front.
@@ -94,7 +94,7 @@ TEST_F(SidesTest, PlacementOfBothSides)
         placement.layout.horizontalGap = MmToThou(c.gapMm);
         placement.cardPosition = c.position;
         placement.alternatePosition = c.alternate;
-        const QImage image = render(card, {.options = {.sides = CardSides::ByPrintSide, .preview = c.preview},
+        const QImage image = render(card, {.options = {.sides = Sides::ByPrintSide, .preview = c.preview},
                                            .placement = placement,
                                            .size = QSize(PxI(2 * CardW + 25), PxI(2 * CardH))});
         const bool overlaid = c.backX == c.frontX;
