@@ -62,13 +62,13 @@ platform::Result<long long> ExchangeRecords::nextFreeSerial(long long start, lon
 void ExchangeRecords::load(const RecordRow& row)
 {
     m_state.currentSerial = row.serial;
-    cardstore::LoadRecord(m_state, m_env, row, row.serial, false);
+    (void)cardstore::LoadRecord(m_state, m_env, row, row.serial, false);   // shows nothing; a missing photo is no failure here
 }
 
-int ExchangeRecords::save()
+platform::Status ExchangeRecords::save()
 {
     m_state.overwritePromptOff = true;
-    const int result = cardstore::SaveRecord(m_state, m_env, {.savePhotos = false});
+    platform::Status result = cardstore::SaveRecord(m_state, m_env, {.savePhotos = false});
     m_state.overwritePromptOff = false;
     return result;
 }

@@ -50,8 +50,8 @@ public:
     // Loads row into the card in hand without messages; its print status too.
     void load(const cardstore::RecordRow& row);
     // Writes the card in hand as the record of its current serial, without
-    // photos and without asking; 0 success.
-    int save();
+    // photos and without asking.
+    platform::Status save();
     // Writes the card's entry values as a new record under serial (print
     // status 0), no photo or signature files.
     platform::Status writeNew(long long serial);

@@ -322,8 +322,10 @@ UniversalInterface::LineOutcome UniversalInterface::takeLine(QByteArrayView byte
     }
 
     grid.setCell(row, InterfaceGrid::StatusColumn, StatusText(s.printStatus));
-    if (m_records.save() != 0) {
-        out.stop = true;   // SaveRecord has said why; the line stays for the next poll
+    if (auto saved = m_records.save(); !saved) {
+        if (!saved.shown())
+            env.reporter.show(Message{platform::ProgramCaption(), saved.error(), Message::Icon::Stop});
+        out.stop = true;   // the line stays for the next poll
         out.incomingPhoto.clear();
         return out;
     }

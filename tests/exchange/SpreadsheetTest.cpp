@@ -143,7 +143,7 @@ TEST_F(SpreadsheetTest, SerialsFromTheTypedStartAndIncrement)
     load(s, QStringLiteral("Staff"));
     s.currentSerial = 105;
     s.loadedRecord = -1;
-    ASSERT_EQ(cardstore::SaveRecord(s, env()), 0);
+    ASSERT_TRUE(cardstore::SaveRecord(s, env()).ok());
     SpreadsheetOptions options;
     options.start = 100;
     options.inc = 5;
