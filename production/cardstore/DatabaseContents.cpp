@@ -151,18 +151,23 @@ platform::Result<std::vector<RecordRow>> DatabaseContents::collect(platform::Sql
     return rows;
 }
 
+platform::Result<std::optional<RecordRow>> DatabaseContents::first(platform::SqliteStatement& stmt) const
+{
+    auto rows = collect(stmt, 1);
+    if (!rows)
+        return platform::Fail(rows.error());
+    if (rows.value().empty())
+        return std::optional<RecordRow>();
+    return std::optional<RecordRow>(std::move(rows.value().front()));
+}
+
 platform::Result<std::optional<RecordRow>> DatabaseContents::FindRecord(long long serial)
 {
     auto stmt = m_db.prepare(QStringLiteral("SELECT %1 FROM [CONTENTS] WHERE [QVX_SERIAL] = ? LIMIT 1").arg(selectColumns()));
     if (!stmt)
         return platform::Fail(stmt.error());
     stmt.value().bind(1, static_cast<double>(serial));
-    auto rows = collect(stmt.value(), 1);
-    if (!rows)
-        return platform::Fail(rows.error());
-    if (rows.value().empty())
-        return std::optional<RecordRow>();
-    return std::optional<RecordRow>(std::move(rows.value().front()));
+    return first(stmt.value());
 }
 
 platform::Status DatabaseContents::WriteRecord(const RecordRow& row, std::optional<long long> removeSerial)
@@ -295,12 +300,7 @@ platform::Result<std::optional<RecordRow>> DatabaseContents::FindByKey(int colum
     if (!stmt)
         return platform::Fail(stmt.error());
     stmt.value().bind(1, trimmed);
-    auto rows = collect(stmt.value(), 1);
-    if (!rows)
-        return platform::Fail(rows.error());
-    if (rows.value().empty())
-        return std::optional<RecordRow>();
-    return std::optional<RecordRow>(std::move(rows.value().front()));
+    return first(stmt.value());
 }
 
 platform::Result<std::vector<RecordRow>> DatabaseContents::FlaggedRecords(int limit)

@@ -95,6 +95,7 @@ private:
     QString selectColumns() const;
     RecordRow readRow(platform::SqliteStatement& stmt) const;
     platform::Result<std::vector<RecordRow>> collect(platform::SqliteStatement& stmt, int limit) const;
+    platform::Result<std::optional<RecordRow>> first(platform::SqliteStatement& stmt) const;
 
     platform::SqliteDatabase m_db;
     int m_bound = 1;

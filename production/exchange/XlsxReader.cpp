@@ -270,14 +270,20 @@ struct CellReader {
     }
 };
 
+// Opens the workbook; its sheet part names in workbook order.
+platform::Result<QStringList> OpenWorkbook(XlsxArchive& zip, const QString& path)
+{
+    if (auto opened = zip.open(path); !opened)
+        return platform::Fail(opened.error());
+    return SheetParts(zip);
+}
+
 } // namespace
 
 platform::Result<int> CountXlsxSheets(const QString& path)
 {
     XlsxArchive zip;
-    if (auto opened = zip.open(path); !opened)
-        return platform::Fail(opened.error());
-    auto parts = SheetParts(zip);
+    auto parts = OpenWorkbook(zip, path);
     if (!parts)
         return platform::Fail(parts.error());
     return static_cast<int>(parts.value().size());
@@ -286,9 +292,7 @@ platform::Result<int> CountXlsxSheets(const QString& path)
 platform::Result<Worksheet> ReadXlsxSheet(const QString& path, int index)
 {
     XlsxArchive zip;
-    if (auto opened = zip.open(path); !opened)
-        return platform::Fail(opened.error());
-    auto parts = SheetParts(zip);
+    auto parts = OpenWorkbook(zip, path);
     if (!parts)
         return platform::Fail(parts.error());
     if (index < 0 || index >= parts.value().size())

@@ -338,7 +338,7 @@ TEST_F(RecordStoreTest, KeySearchIsExactWithoutRegardToCase)
                             QStringLiteral("50%"), QStringLiteral("a_b")};
     for (int i = 0; i < names.size(); ++i) {
         newCard();
-        ASSERT_EQ(saveAs(i + 1, names[i]), 0);
+        ASSERT_TRUE(saveAs(i + 1, names[i]).ok());
     }
     const struct {
         const char* key;
@@ -358,7 +358,7 @@ TEST_F(RecordStoreTest, FlagsAloneChangeAndFlaggedRecordsList)
     for (int i = 1; i <= 3; ++i) {
         newCard();
         s.printStatus = i == 2 ? 0 : i;
-        ASSERT_EQ(saveAs(i, QStringLiteral("n%1").arg(i)), 0);
+        ASSERT_TRUE(saveAs(i, QStringLiteral("n%1").arg(i)).ok());
     }
     const RecordRow before = *row(3);
     ASSERT_TRUE(s.records->SetFlags(3, 0).value());
