@@ -135,18 +135,15 @@ double SheetSeconds(const QString& kind, int rows)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const double small = PollSeconds(1000);
-    const double large = PollSeconds(10000);
-    const double xls = SheetSeconds(QStringLiteral("xls"), 10000);
-    const double xlsx = SheetSeconds(QStringLiteral("xlsx"), 10000);
-    if (small < 0 || large < 0 || xls < 0 || xlsx < 0) {
-        std::fprintf(stderr, "a benchmark run failed (poll %g/%g, xls %g, xlsx %g)\n", small, large, xls, xlsx);
-        return 1;
-    }
     std::printf("%-44s %9.2f s\n", "import file, 1,000 lines, one poll", small);
-    bool pass = Check("import file, 10,000 lines, one poll", large, 20, "s");
+    const double large = PollSeconds(10000);
+    bool pass = small > 0 && large > 0 && Check("import file, 10,000 lines, one poll", large, 20, "s");
     pass = Check("time ratio 10,000 / 1,000 lines", large / small, 12, "") && pass;
-    pass = Check(".xls worksheet, 10,000 rows imported", xls, 10, "s") && pass;
-    pass = Check(".xlsx worksheet, 10,000 rows imported", xlsx, 10, "s") && pass;
+    const double xls = SheetSeconds(QStringLiteral("xls"), 10000);
+    pass = xls > 0 && Check(".xls worksheet, 10,000 rows imported", xls, 10, "s") && pass;
+    const double xlsx = SheetSeconds(QStringLiteral("xlsx"), 10000);
+    pass = xlsx > 0 && Check(".xlsx worksheet, 10,000 rows imported", xlsx, 10, "s") && pass;
     return pass ? 0 : 1;
 }

@@ -57,8 +57,35 @@ SpreadsheetReport ImportSpreadsheetRows(ExchangeRecords& records, const SheetPre
     const auto saved = s.fields.values;
     const int savedStatus = s.printStatus;
 
+    // Rows are committed in groups: one transaction per row would wait for
+    // the disk once per row.
+    constexpr int GroupRows = 500;
+    size_t groupStart = 0;   // first record of the open group
+    int groupRow = 0;        // its worksheet row
+    bool open = false;
+    const auto commitGroup = [&](int lastRow) {
+        if (!open)
+            return;
+        open = false;
+        if (auto committed = records.commit(); !committed) {
+            report.failures << QStringLiteral("Rows %1 to %2: %3").arg(groupRow).arg(lastRow).arg(committed.error());
+            report.records.resize(groupStart);
+        }
+    };
+
     long long from = std::max(options.start, 1LL);
     for (int r = 0; r < static_cast<int>(preview.rows.size()); ++r) {
+        if (open && r + 2 - groupRow >= GroupRows)
+            commitGroup(r + 1);
+        if (!options.dryRun && !open) {
+            if (auto begun = records.begin(); !begun) {
+                report.failures << QStringLiteral("Row %1: %2").arg(r + 2).arg(begun.error());
+                break;
+            }
+            open = true;
+            groupStart = report.records.size();
+            groupRow = r + 2;
+        }
         if (options.progress)
             options.progress(r + 1);
         const QStringList& cells = preview.rows[r];
@@ -102,6 +129,7 @@ SpreadsheetReport ImportSpreadsheetRows(ExchangeRecords& records, const SheetPre
         from = serial.value() + std::max(options.inc, 1LL);
         report.records.push_back({sheetRow, serial.value(), QStringList(s.fields.values.begin(), s.fields.values.begin() + slotCount)});
     }
+    commitGroup(static_cast<int>(preview.rows.size()) + 1);
     s.fields.values = saved;
     s.printStatus = savedStatus;
     return report;
