@@ -3,6 +3,10 @@
 #include "platform/core/FilePaths.h"
 #include "platform/core/ProfileFile.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace cardstore {
 
 namespace {
@@ -124,8 +128,15 @@ QStringList CardRegistry::ListCards() const
 {
     const platform::ProfileFile registry(m_home.cardInfoIni());
     const int count = registry.readInt(kCards, QStringLiteral("NumCards"), 1);
+    // A NumCards far above the keys there are stops at the last "cardN" key.
+    int last = 0;
+    static const QRegularExpression cardKey(QStringLiteral("^card([1-9][0-9]{0,8})$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    for (const QString& key : registry.keys(kCards))
+        if (const auto m = cardKey.match(key); m.hasMatch())
+            last = std::max(last, m.captured(1).toInt());
     QStringList names;
-    for (int i = 1; i <= count; ++i) {
+    for (int i = 1; i <= std::min(count, last); ++i) {
         const QString name = registry.readString(kCards, QStringLiteral("card%1").arg(i), QString(), 127);
         if (!name.isEmpty())
             names << name;
@@ -145,7 +156,8 @@ platform::Status CardRegistry::RegisterCard(const QString& cardName, const CardR
         return platform::Fail(QStringLiteral("A card needs a name."));
     platform::ProfileFile registry(m_home.cardInfoIni());
     return registry.edit([&](platform::ProfileEdit& edit) {
-        const long long numCards = LeadingInteger(edit.readString(kCards, QStringLiteral("NumCards"), QStringLiteral("1")));
+        // A registry without NumCards has no cards yet: its first card makes it 1.
+        const long long numCards = LeadingInteger(edit.readString(kCards, QStringLiteral("NumCards"), QStringLiteral("0")));
         int key = 1;
         while (!edit.readString(kCards, QStringLiteral("card%1").arg(key)).isEmpty())
             ++key;

@@ -1,5 +1,8 @@
 #include "cardstore/CardRenderInput.h"
 
+#include "carddb/Schema.h"
+#include "render/input/CropFitting.h"
+
 #include <algorithm>
 
 static_assert(cardstore::MaxSlots == render::MaxFieldSlots);
@@ -16,9 +19,16 @@ render::RenderInput CardRenderInput(const CardState& s)
     input.slotForFieldIndex = s.fields.slotForFieldIndex;
     for (size_t i = 0; i < input.photos.size(); ++i) {
         const PhotoSlot* slot = s.photos[i].get();
-        if (slot && !slot->image.isNull())
-            input.photos[i] = render::RenderPhoto{slot->image.image(), slot->crop};
+        if (!slot || slot->image.isNull())
+            continue;
+        const QImage& image = slot->image.image();
+        // Without a crop the picture is fitted as capture fits it: cut to
+        // the frame's shape, never stretched.
+        const QRect crop = slot->crop.isNull() ? render::FitCrop(image.size(), s.photoSlots[i].frame) : slot->crop;
+        input.photos[i] = render::RenderPhoto{image, crop};
     }
+    if (s.cardSize && s.cardSize->width > 0 && s.cardSize->height > 0)
+        input.cardSize = QSize(carddb::MmToThou(s.cardSize->width), carddb::MmToThou(s.cardSize->height));
     input.serial = s.currentSerial;
     input.dateStyle = s.dateStyle;
     input.photoDirectory = s.photoDirectory;

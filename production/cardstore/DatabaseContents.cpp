@@ -172,6 +172,20 @@ platform::Result<std::optional<RecordRow>> DatabaseContents::FindRecord(long lon
 
 platform::Status DatabaseContents::WriteRecord(const RecordRow& row, std::optional<long long> removeSerial)
 {
+    auto written = writeRow(row, removeSerial, false);
+    if (!written)
+        return platform::Fail(written.error());
+    return {};
+}
+
+platform::Result<bool> DatabaseContents::InsertRecord(const RecordRow& row, std::optional<long long> removeSerial)
+{
+    return writeRow(row, removeSerial, true);
+}
+
+platform::Result<bool> DatabaseContents::writeRow(const RecordRow& row, std::optional<long long> removeSerial,
+                                                  bool insertOnly)
+{
     if (static_cast<int>(row.values.size()) > m_bound)
         return platform::Fail(QStringLiteral("The record has more values than the card has fields."));
     for (size_t i = 0; i < row.values.size(); ++i) {
@@ -185,7 +199,20 @@ platform::Status DatabaseContents::WriteRecord(const RecordRow& row, std::option
 
     platform::SqliteTransaction tx(m_db);
     if (!tx.begun())
-        return tx.begun();
+        return platform::Fail(tx.begun().error());
+    if (insertOnly) {
+        auto existing = m_db.prepare(QStringLiteral("SELECT 1 FROM [CONTENTS] WHERE [QVX_SERIAL] = ? LIMIT 1"));
+        if (!existing)
+            return platform::Fail(existing.error());
+        existing.value().bind(1, static_cast<double>(row.serial));
+        auto found = existing.value().step();
+        if (!found)
+            return platform::Fail(found.error());
+        if (found.value()) {
+            serialAdded(row.serial);
+            return false;   // the transaction rolls back untouched
+        }
+    }
 
     QString assignments = QStringLiteral("[QVX_MODTM] = ?, [QVX_FLAGS] = ?");
     for (int i = 1; i <= m_bound; ++i)
@@ -231,12 +258,24 @@ platform::Status DatabaseContents::WriteRecord(const RecordRow& row, std::option
             return platform::Fail(done.error());
     }
     if (auto committed = tx.commit(); !committed)
-        return committed;
+        return platform::Fail(committed.error());
 
     serialAdded(row.serial);
     if (removeSerial && *removeSerial != row.serial)
         serialRemoved(*removeSerial);
-    return {};
+    return true;
+}
+
+platform::Result<bool> DatabaseContents::SetPrintStatus(long long serial, int flags)
+{
+    auto update = m_db.prepare(QStringLiteral("UPDATE [CONTENTS] SET [QVX_FLAGS] = ? WHERE [QVX_SERIAL] = ?"));
+    if (!update)
+        return platform::Fail(update.error());
+    update.value().bind(1, static_cast<double>(flags));
+    update.value().bind(2, static_cast<double>(serial));
+    if (auto done = update.value().step(); !done)
+        return platform::Fail(done.error());
+    return m_db.changes() > 0;
 }
 
 platform::Result<bool> DatabaseContents::DeleteRecord(long long serial)
@@ -273,6 +312,7 @@ platform::Result<std::vector<RecordRow>> DatabaseContents::FindRecords(const Rec
     const QString column = UserInfo(query.column);
     (void)m_db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS [QVX_FIND_%1] ON [CONTENTS] ([%1] COLLATE NOCASE)").arg(column));
     auto stmt = m_db.prepare(QStringLiteral("SELECT %1 FROM [CONTENTS] WHERE [%2] LIKE ? ESCAPE '\\' AND +[QVX_SERIAL] > 0 "
+                                            "AND typeof([QVX_SERIAL]) IN ('integer', 'real') "
                                             "ORDER BY +[QVX_SERIAL]")
                                  .arg(selectColumns(), column));
     if (!stmt)
@@ -328,6 +368,7 @@ platform::Result<bool> DatabaseContents::SetFlags(long long serial, int flags)
 platform::Result<std::vector<RecordRow>> DatabaseContents::AllRecords(long long fromSerial, int limit)
 {
     auto stmt = m_db.prepare(QStringLiteral("SELECT %1 FROM [CONTENTS] WHERE [QVX_SERIAL] >= ? AND [QVX_SERIAL] > 0 "
+                                            "AND typeof([QVX_SERIAL]) IN ('integer', 'real') "
                                             "ORDER BY [QVX_SERIAL]")
                                  .arg(selectColumns()));
     if (!stmt)
@@ -359,7 +400,8 @@ platform::Status DatabaseContents::refreshSerials()
     const long long version = m_db.dataVersion();
     if (m_serialsLoaded && version == m_dataVersion)
         return {};
-    auto stmt = m_db.prepare(QStringLiteral("SELECT [QVX_SERIAL] FROM [CONTENTS] WHERE [QVX_SERIAL] > 0 ORDER BY [QVX_SERIAL]"));
+    auto stmt = m_db.prepare(QStringLiteral("SELECT [QVX_SERIAL] FROM [CONTENTS] WHERE [QVX_SERIAL] > 0 "
+                                            "AND typeof([QVX_SERIAL]) IN ('integer', 'real') ORDER BY [QVX_SERIAL]"));
     if (!stmt)
         return platform::Fail(stmt.error());
     std::vector<long long> serials;

@@ -65,6 +65,14 @@ public:
     // deleted in the same transaction (a record moved to a new serial).
     // Values longer than their column accepts are refused, nothing written.
     platform::Status WriteRecord(const RecordRow& row, std::optional<long long> removeSerial = std::nullopt);
+    // The same, but only when no record has row.serial: the check and the
+    // write are one transaction, so no other connection can take the serial
+    // in between. false (nothing written) when the serial is taken.
+    platform::Result<bool> InsertRecord(const RecordRow& row, std::optional<long long> removeSerial = std::nullopt);
+
+    // Sets QVX_FLAGS of the record alone (the values are left as stored,
+    // however long). false when there is no such record.
+    platform::Result<bool> SetPrintStatus(long long serial, int flags);
 
     // true when a record was deleted.
     platform::Result<bool> DeleteRecord(long long serial);
@@ -89,6 +97,7 @@ public:
 
 private:
     DatabaseContents(platform::SqliteDatabase db, int bound, std::vector<int> limits);
+    platform::Result<bool> writeRow(const RecordRow& row, std::optional<long long> removeSerial, bool insertOnly);
     platform::Status refreshSerials();
     void serialAdded(long long serial);
     void serialRemoved(long long serial);

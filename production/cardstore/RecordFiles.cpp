@@ -3,14 +3,20 @@
 #include "platform/core/FilePaths.h"
 #include "platform/core/ProfileFile.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSysInfo>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include <signal.h>
 
 namespace cardstore {
 
@@ -141,12 +147,80 @@ platform::Status ReadPhotoFile(CardState& state, const CardRegistry& registry, i
     return {};
 }
 
-QString StagedName(const QString& finalPath)
+namespace {
+
+struct NameParts {
+    QString directory;
+    QString base;
+    QString suffix;   // with its dot, or empty
+};
+
+NameParts PartsOf(const QString& finalPath)
 {
     const QFileInfo info(finalPath);
     const QString suffix = info.suffix();
-    const QString base = suffix.isEmpty() ? info.fileName() : info.completeBaseName();
-    return QDir(info.path()).filePath(base + QStringLiteral("~new") + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
+    return {info.path(), suffix.isEmpty() ? info.fileName() : info.completeBaseName(),
+            suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix};
+}
+
+// The host name as it may stand in a file name.
+QString HostTag()
+{
+    QString host = QSysInfo::machineHostName();
+    for (QChar& c : host)
+        if (!c.isLetterOrNumber())
+            c = QLatin1Char('_');
+    return host.isEmpty() ? QStringLiteral("host") : host;
+}
+
+bool ProcessRunning(qint64 pid)
+{
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+constexpr int ForeignLeftoverSeconds = 3600;
+
+} // namespace
+
+QString StagedName(const QString& finalPath)
+{
+    const NameParts p = PartsOf(finalPath);
+    return QDir(p.directory)
+        .filePath(QStringLiteral("%1~new-%2-%3%4").arg(p.base, HostTag()).arg(QCoreApplication::applicationPid()).arg(p.suffix));
+}
+
+bool IsStagedNameOf(const QString& staged, const QString& finalPath)
+{
+    const NameParts p = PartsOf(finalPath);
+    const QFileInfo info(staged);
+    const QString name = info.fileName();
+    const QString head = p.base + QStringLiteral("~new-");
+    return QFileInfo(info.path()) == QFileInfo(p.directory) && name.startsWith(head) && name.endsWith(p.suffix)
+        && name.size() > head.size() + p.suffix.size() && !name.mid(head.size()).contains(QLatin1Char('/'));
+}
+
+QStringList LeftoverStagedFiles(const QString& finalPath)
+{
+    const NameParts p = PartsOf(finalPath);
+    const QString head = p.base + QStringLiteral("~new-");
+    const QString ownHost = HostTag() + QLatin1Char('-');
+    QStringList leftovers;
+    const QDir dir(p.directory);
+    for (const QFileInfo& info : dir.entryInfoList({head + QLatin1Char('*') + p.suffix}, QDir::Files | QDir::System)) {
+        if (info.isSymLink() || !IsStagedNameOf(info.filePath(), finalPath))
+            continue;
+        const QString owner = info.fileName().mid(head.size()).chopped(p.suffix.size());   // "<host>-<pid>"
+        if (owner.startsWith(ownHost)) {
+            bool ok = false;
+            const qint64 pid = owner.mid(ownHost.size()).toLongLong(&ok);
+            if (ok && pid != QCoreApplication::applicationPid() && ProcessRunning(pid))
+                continue;
+        } else if (info.lastModified().secsTo(QDateTime::currentDateTime()) < ForeignLeftoverSeconds) {
+            continue;
+        }
+        leftovers << info.filePath();
+    }
+    return leftovers;
 }
 
 platform::Result<StagedFile> WritePhotoFile(CardState& state, const CardRegistry& registry, int slot, long long serial)
@@ -284,7 +358,8 @@ void DeleteRecordFiles(CardState& state, const CardRegistry& registry, long long
 {
     const auto remove = [](const QString& path) {
         QFile::remove(path);
-        QFile::remove(StagedName(path));
+        for (const QString& staged : LeftoverStagedFiles(path))
+            QFile::remove(staged);
     };
     for (int slot = 1; slot <= state.photoObjects(); ++slot)
         remove(RecordFilePath(state, registry, slot, serial, PhotoExtension(), {.createDirectories = false}).path);

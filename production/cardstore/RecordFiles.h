@@ -63,7 +63,15 @@ struct StagedFile {
     QString final;
 };
 
+// This process's staged name of finalPath: "<name>~new-<host>-<pid>.<ext>"
+// beside it, so that two saves never write the same staged file.
 QString StagedName(const QString& finalPath);
+// true when staged is a staged name of finalPath, of any process.
+bool IsStagedNameOf(const QString& staged, const QString& finalPath);
+// The staged files of finalPath that no running save owns: this process's
+// own, and those of processes of this host that are gone. Another host's
+// are counted as left over after an hour.
+QStringList LeftoverStagedFiles(const QString& finalPath);
 
 // Writes the slot's working area as the serial's photo (a slot without a
 // picture gets a blank 384 × 256 one) to its staged name.

@@ -26,15 +26,30 @@ platform::Error ShowEngineError(const CardEnv& env, const QString& text) { retur
 
 bool HasRecords(CardState& s) { return s.open && s.records.has_value(); }
 
-// The stored form of the card date; an empty date stays empty.
+// The stored form of the card date; an empty date stays empty. A text that
+// is not a date (refused by a save before) is stored as the words give it.
 QString StoredDate(const QString& display, int countryCode)
 {
-    return display.trimmed().isEmpty() ? QString() : render::DisplayToStored(display, countryCode);
+    if (display.trimmed().isEmpty())
+        return {};
+    return render::TypedDateToStored(display, countryCode).value_or(render::DisplayToStored(display, countryCode));
 }
 
 QString DisplayDate(const QString& stored, int countryCode)
 {
     return stored.trimmed().isEmpty() ? QString() : render::StoredToDisplay(stored, countryCode);
+}
+
+// The picture a save writes for a photo slot without one: 384 × 256, black.
+bool IsBlankPhoto(const QImage& image)
+{
+    if (image.size() != QSize(384, 256))
+        return false;
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            if (qRed(image.pixel(x, y)) > 8 || qGreen(image.pixel(x, y)) > 8 || qBlue(image.pixel(x, y)) > 8)
+                return false;
+    return true;
 }
 
 // ---- the record's file journal (see RecoverRecordFiles) --------------------
@@ -149,37 +164,51 @@ void RecoverRecordFiles(CardState& s, const CardEnv& env, long long serial)
     if (!HasRecords(s))
         return;
     const QStringList finals = RecordFinalPaths(s, env, serial);
-    const QString journalPath = JournalPath(s, env, serial, false);
-    QFile journal(journalPath);
-    if (!journal.open(QIODevice::ReadOnly)) {
-        // Staged files without a journal: the save stopped before its row.
-        for (const QString& final : finals)
-            QFile::remove(StagedName(final));
-        return;
-    }
-    const QList<QByteArray> lines = journal.readAll().split('\n');
-    journal.close();
-    // Only the record's own files are ever renamed or removed, whatever the
-    // journal names.
-    std::vector<StagedFile> files;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QList<QByteArray> pair = lines[i].split('\t');
-        if (pair.size() != 2)
+    // Each save writes a journal of its own; only those no running save owns
+    // are acted on (and one under the plain name, which older saves wrote).
+    const QString plainJournal = JournalPath(s, env, serial, false);
+    QStringList journals = LeftoverStagedFiles(plainJournal);
+    if (QFileInfo(plainJournal).isFile())
+        journals << plainJournal;
+    bool kept = false;
+    for (const QString& journalPath : journals) {
+        QFile journal(journalPath);
+        if (!journal.open(QIODevice::ReadOnly)) {
+            kept = true;
             continue;
-        const StagedFile f{QString::fromUtf8(pair[0]), QString::fromUtf8(pair[1])};
-        if (finals.contains(f.final) && f.staged == StagedName(f.final))
-            files.push_back(f);
+        }
+        const QList<QByteArray> lines = journal.readAll().split('\n');
+        journal.close();
+        // Only the record's own files are ever renamed or removed, whatever
+        // the journal names.
+        std::vector<StagedFile> files;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QList<QByteArray> pair = lines[i].split('\t');
+            if (pair.size() != 2)
+                continue;
+            const StagedFile f{QString::fromUtf8(pair[0]), QString::fromUtf8(pair[1])};
+            if (finals.contains(f.final) && IsStagedNameOf(f.staged, f.final))
+                files.push_back(f);
+        }
+        auto row = s.records->FindRecord(serial);
+        if (!row)
+            return;   // the database cannot tell; keep everything for a later look
+        if (row.value() && !lines.isEmpty() && RecordDigest(*row.value()) == lines[0].trimmed()) {
+            if (!CommitFiles(files)) {
+                kept = true;   // keep the journal: a later load tries again
+                continue;
+            }
+        } else {
+            DiscardFiles(files);
+        }
+        QFile::remove(journalPath);
     }
-    auto row = s.records->FindRecord(serial);
-    if (!row)
-        return;   // the database cannot tell; keep everything for a later look
-    if (row.value() && !lines.isEmpty() && RecordDigest(*row.value()) == lines[0].trimmed()) {
-        if (!CommitFiles(files))
-            return;   // keep the journal: a later load tries again
-    } else {
-        DiscardFiles(files);
-    }
-    QFile::remove(journalPath);
+    if (kept)
+        return;
+    // Staged files without a journal: a save that stopped before its row.
+    for (const QString& final : finals)
+        for (const QString& staged : LeftoverStagedFiles(final))
+            QFile::remove(staged);
 }
 
 platform::Status NewRecord(CardState& s, const CardEnv& env)
@@ -254,7 +283,12 @@ platform::Status LoadRecord(CardState& s, const CardEnv& env, const std::optiona
             if (!row) {
                 photo->image.release();   // no scratch record: nothing to show or report
             } else if (ReadPhotoFile(s, env.registry, slot, serial)) {
-                empty = false;
+                // The blank picture a save writes for a slot without a photo
+                // stands for no photo: an empty frame shows nothing.
+                if (IsBlankPhoto(photo->image.image()))
+                    photo->image.release();
+                else
+                    empty = false;
             } else if (showErrors) {
                 Show(env, slot == 1 ? QStringLiteral("Problem reading the photo for this card.")
                                     : QStringLiteral("Problem reading the second photo for this card."));
@@ -305,39 +339,14 @@ RecordRow FillRecordFields(CardState& s, const CardEnv& env, long long serial)
     return row;
 }
 
-platform::Status SaveRecord(CardState& s, const CardEnv& env, const SaveOptions& options)
-{
-    if (!HasRecords(s))
-        return platform::Fail(QStringLiteral("No card is loaded."));
-    const long long serial = s.currentSerial;
-    if (serial <= 0 && serial != ScratchSerial)
-        return Show(env, NoFreeSerialText(), Message::Icon::Stop);
-    if (s.loadedRecord != serial && serial != ScratchSerial && !s.overwritePromptOff) {
-        auto existing = s.records->FindRecord(serial);
-        if (!existing)
-            return ShowEngineError(env, existing.error());
-        if (existing.value()) {
-            const Message question{platform::InternalCaption(), OverwriteQuestionText(), Message::Icon::Information,
-                                   Message::Buttons::YesNo, Message::Answer::No};
-            if (env.reporter.show(question) != Message::Answer::Yes)
-                return platform::Shown(OverwriteQuestionText());
-        }
-    }
-    RecoverRecordFiles(s, env, serial);
-    const RecordRow row = FillRecordFields(s, env, serial);
-    for (int column = 0; column < static_cast<int>(row.values.size()); ++column) {
-        const int limit = s.records->columnLimit(column + 1);
-        if (row.values[column].size() > limit)
-            return Show(env,
-                        QStringLiteral("%1 is %2 characters long; the card database accepts at most %3.")
-                            .arg(s.fields.captions[column])
-                            .arg(row.values[column].size())
-                            .arg(limit),
-                        Message::Icon::Exclamation);
-    }
+namespace {
 
-    // Every file is staged before the row is touched: a file that cannot be
-    // written leaves the record and its files as they were.
+// Writes every file of the record of serial under this process's staged
+// names. A file that cannot be written discards the others: nothing of the
+// record is touched.
+platform::Result<std::vector<StagedFile>> StageFiles(CardState& s, const CardEnv& env, long long serial,
+                                                     const SaveOptions& options)
+{
     std::vector<StagedFile> staged;
     if (s.hasPhoto && options.savePhotos) {
         const int remembered = s.currentPhotoSlot;
@@ -365,34 +374,120 @@ platform::Status SaveRecord(CardState& s, const CardEnv& env, const SaveOptions&
         }
         staged.push_back(written.value());
     }
+    return staged;
+}
 
-    // The record this card was loaded from, when it moves to a new serial.
-    std::optional<long long> moved;
-    if (s.loadedRecord != serial && serial > 0) {
-        auto old = s.records->FindRecord(s.loadedRecord);
-        if (old && old.value())
-            moved = s.loadedRecord;
-    }
+enum class RowWrite {
+    Written,
+    SerialTaken,   // a new record's serial belongs to another record
+};
 
-    const QString journal = JournalPath(s, env, serial, true);
-    if (!staged.empty()) {
-        if (auto written = WriteJournal(journal, row, staged); !written) {
-            DiscardFiles(staged);
+// Stages the files, writes the journal and the row. A new record (its
+// serial not the loaded one) is only inserted where no record is; then the
+// staged files are thrown away again.
+platform::Result<RowWrite> WriteRowWithFiles(CardState& s, const CardEnv& env, const RecordRow& row, bool overwrite,
+                                             const SaveOptions& options, std::optional<long long> moved)
+{
+    const long long serial = row.serial;
+    RecoverRecordFiles(s, env, serial);
+    auto staged = StageFiles(s, env, serial, options);
+    if (!staged)
+        return staged.failure();
+    const QString journal = StagedName(JournalPath(s, env, serial, true));
+    if (!staged.value().empty()) {
+        if (auto written = WriteJournal(journal, row, staged.value()); !written) {
+            DiscardFiles(staged.value());
             return ShowEngineError(env, written.error());
         }
     }
-    if (auto written = s.records->WriteRecord(row, moved); !written) {
-        DiscardFiles(staged);
-        QFile::remove(journal);
-        return ShowEngineError(env, written.error());
+    const auto undo = [&] {
+        DiscardFiles(staged.value());
+        if (!staged.value().empty())
+            QFile::remove(journal);
+    };
+    if (overwrite) {
+        if (auto written = s.records->WriteRecord(row, moved); !written) {
+            undo();
+            return ShowEngineError(env, written.error());
+        }
+    } else {
+        auto inserted = s.records->InsertRecord(row, moved);
+        if (!inserted || !inserted.value()) {
+            undo();
+            if (!inserted)
+                return ShowEngineError(env, inserted.error());
+            return RowWrite::SerialTaken;
+        }
     }
     s.loadedRecord = serial;
-    if (auto committed = CommitFiles(staged); !committed) {
+    if (auto committed = CommitFiles(staged.value()); !committed) {
         // The row stands; the journal stays so that a later load puts the
         // files in place.
         return ShowEngineError(env, committed.error());
     }
-    QFile::remove(journal);
+    if (!staged.value().empty())
+        QFile::remove(journal);
+    return RowWrite::Written;
+}
+
+// How often a new record moves on to the next free serial when other saves
+// keep taking the one it found.
+constexpr int SerialAttempts = 1000;
+
+} // namespace
+
+platform::Status SaveRecord(CardState& s, const CardEnv& env, const SaveOptions& options)
+{
+    if (!HasRecords(s))
+        return platform::Fail(QStringLiteral("No card is loaded."));
+    if (s.currentSerial <= 0 && s.currentSerial != ScratchSerial)
+        return Show(env, NoFreeSerialText(), Message::Icon::Stop);
+
+    // The record this card was loaded from, when it moves to a new serial.
+    std::optional<long long> moved;
+    if (s.loadedRecord != s.currentSerial && s.currentSerial > 0 && s.loadedRecord > 0) {
+        auto old = s.records->FindRecord(s.loadedRecord);
+        if (old && old.value())
+            moved = s.loadedRecord;
+    }
+    if (s.currentSerial != ScratchSerial && !s.fields.values[0].trimmed().isEmpty()
+        && !render::TypedDateToStored(s.fields.values[0], env.regional.countryCode)) {
+        const QString caption = s.fields.captions[0].isEmpty() ? QStringLiteral("Date") : s.fields.captions[0];
+        return Show(env, QStringLiteral("%1 is not a date: \"%2\". Type it as %3.")
+                             .arg(caption, s.fields.values[0],
+                                  env.regional.countryCode == 1 ? QStringLiteral("Jan 05 2001 or 01/05/2001")
+                                                                : QStringLiteral("05 Jan 2001 or 05/01/2001")),
+                    Message::Icon::Exclamation);
+    }
+    bool overwrite = s.loadedRecord == s.currentSerial || s.currentSerial == ScratchSerial || s.overwritePromptOff;
+    for (int attempt = 0;; ++attempt) {
+        const RecordRow row = FillRecordFields(s, env, s.currentSerial);
+        for (int column = 0; column < static_cast<int>(row.values.size()); ++column) {
+            const int limit = s.records->columnLimit(column + 1);
+            if (row.values[column].size() > limit)
+                return Show(env,
+                            QStringLiteral("%1 is %2 characters long; the card database accepts at most %3.")
+                                .arg(s.fields.captions[column])
+                                .arg(row.values[column].size())
+                                .arg(limit),
+                            Message::Icon::Exclamation);
+        }
+        auto written = WriteRowWithFiles(s, env, row, overwrite, options, moved);
+        if (!written)
+            return written.failure();
+        if (written.value() == RowWrite::Written)
+            break;
+        if (options.nextFreeIfTaken && attempt < SerialAttempts) {
+            if (auto taken = TakeNextSerial(s, env); !taken)
+                return taken;
+            continue;
+        }
+        const Message question{platform::InternalCaption(), OverwriteQuestionText(), Message::Icon::Information,
+                               Message::Buttons::YesNo, Message::Answer::No};
+        if (env.reporter.show(question) != Message::Answer::Yes)
+            return platform::Shown(OverwriteQuestionText());
+        overwrite = true;
+    }
     // The old serial's files go only when the record's new ones are all in
     // place.
     if (moved)
@@ -405,7 +500,7 @@ platform::Status AddRecord(CardState& s, const CardEnv& env)
 {
     if (auto taken = TakeNextSerial(s, env); !taken)
         return taken;
-    return SaveRecord(s, env, {.savePhotos = true});
+    return SaveRecord(s, env, {.savePhotos = true, .nextFreeIfTaken = true});
 }
 
 platform::Result<bool> DeleteRecord(CardState& s, const CardEnv& env, long long serial)
@@ -417,7 +512,10 @@ platform::Result<bool> DeleteRecord(CardState& s, const CardEnv& env, long long 
         return ShowEngineError(env, deleted.error());
     if (!deleted.value())
         return false;
-    QFile::remove(JournalPath(s, env, serial, false));
+    const QString plainJournal = JournalPath(s, env, serial, false);
+    QFile::remove(plainJournal);
+    for (const QString& journal : LeftoverStagedFiles(plainJournal))
+        QFile::remove(journal);
     DeleteRecordFiles(s, env.registry, serial);
     return true;
 }

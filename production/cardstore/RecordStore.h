@@ -43,11 +43,17 @@ RecordRow FillRecordFields(CardState& state, const CardEnv& env, long long seria
 
 struct SaveOptions {
     bool savePhotos = true;
+    // A new record whose serial another save has taken meanwhile moves on
+    // to the next free serial instead of asking to overwrite (a serial the
+    // program chose, not one the operator typed).
+    bool nextFreeIfTaken = false;
 };
 // Writes the entry values as the record of the current serial with its
-// photos and signature. When the serial belongs to another record than the
-// one loaded, asks the overwrite question first (unless the prompt is off);
-// a record moved to a new serial leaves its old serial with its files.
+// photos and signature; the row is written only when every file is staged.
+// When the serial belongs to another record than the one loaded, asks the
+// overwrite question (unless the prompt is off); the check and the insert
+// are one transaction. A record moved to a new serial leaves its old serial
+// with its files.
 // A current serial of 0 (none was free) shows NoFreeSerialText() and writes
 // nothing.
 platform::Status SaveRecord(CardState& state, const CardEnv& env, const SaveOptions& options = {});

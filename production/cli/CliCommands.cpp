@@ -176,9 +176,17 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
             }
             homeArg = args[i + 1];
             args.remove(i, 2);
+            if (homeArg->trimmed().isEmpty()) {
+                err << "--home needs a directory" << Qt::endl;
+                return 2;
+            }
         } else if (args[i].startsWith(QLatin1String("--home="))) {
             homeArg = args[i].mid(7);
             args.remove(i);
+            if (homeArg->trimmed().isEmpty()) {
+                err << "--home needs a directory" << Qt::endl;
+                return 2;
+            }
         } else {
             ++i;
         }

@@ -197,8 +197,6 @@ int PrintCommand(CliContext& ctx)
     if (!card.load(r.card))
         return 1;
 
-    // The database screen's batch: its flag is set while it prints.
-    state.databaseScreen = true;
     ProgressLines progress(ctx.err);
     const printing::CardJob job{
         .card = card.state(),
@@ -207,6 +205,7 @@ int PrintCommand(CliContext& ctx)
         .progress = &progress,
         .sides = r.sides,
         .flags = printing::ReadDrawFlags(registry),
+        .screens = {.databaseScreen = true},   // the database screen's batch
     };
     const printing::BatchOutcome outcome = r.range ? printing::PrintSerialRange(state, job, r.range->first, r.range->second)
                                                    : printing::PrintSerialList(state, job, r.serials);

@@ -156,7 +156,7 @@ int SaveCommand(CliContext& ctx)
         s.printStatus = *status;
 
     ctx.reporter.answerYes(opts->flag(QStringLiteral("--overwrite")));
-    const platform::Status saved = cardstore::SaveRecord(s, env);
+    const platform::Status saved = cardstore::SaveRecord(s, env, {.savePhotos = true, .nextFreeIfTaken = !serial});
     ctx.reporter.answerYes(false);
     if (!saved)
         return Failed(ctx, saved.failure());

@@ -18,14 +18,12 @@ enum class StatusReset { Keep, ReadyToNothing };
 // The record's print status 0, written back with the rest of the row as it is.
 platform::Status ResetPrintStatus(cardstore::CardState& card, long long serial)
 {
-    auto row = card.records->FindRecord(serial);
-    if (!row)
-        return platform::Fail(row.error());
-    if (!row.value())
+    auto set = card.records->SetPrintStatus(serial, 0);
+    if (!set)
+        return platform::Fail(set.error());
+    if (!set.value())
         return platform::Fail(QStringLiteral("Problem reading this cards details."));
-    cardstore::RecordRow updated = *row.value();
-    updated.flags = 0;
-    return card.records->WriteRecord(updated);
+    return {};
 }
 
 void Report(const CardJob& job, const QString& text)
@@ -70,16 +68,24 @@ bool PrintRecord(PrintState& state, const CardJob& job, long long serial, Status
     return true;
 }
 
-// Runs print with batch printing set, then flushes the document.
+// Runs print with a copy of job marked batch printing, then flushes the
+// document.
 template <class Run>
-BatchOutcome RunBatch(PrintState& state, Run run)
+BatchOutcome RunBatch(PrintState& state, const CardJob& job, Run run)
 {
     BatchOutcome outcome;
-    const bool wasBatch = std::exchange(state.batchPrinting, true);
-    run(outcome);
+    CardJob batch = job;
+    batch.screens.batchPrinting = true;
+    // Read once for the run: the drawing settings and the graphics.
+    const render::DrawSettings settings =
+        job.drawSettings ? *job.drawSettings : ReadCardDrawSettings(job.env, job.card, job.flags);
+    render::GraphicCache graphics;
+    batch.drawSettings = &settings;
+    if (!batch.graphics)
+        batch.graphics = &graphics;
+    run(batch, outcome);
     if (auto flushed = FlushPrintDocument(state); !flushed && outcome.stopped.isEmpty())
         outcome.stopped = flushed.error();
-    state.batchPrinting = wasBatch;
     return outcome;
 }
 
@@ -89,7 +95,7 @@ QString ReadProblemText() { return QStringLiteral("Problem attempting to read th
 
 BatchOutcome PrintSerialRange(PrintState& state, const CardJob& job, long long from, long long to)
 {
-    return RunBatch(state, [&](BatchOutcome& outcome) {
+    return RunBatch(state, job, [&](const CardJob& batch, BatchOutcome& outcome) {
         if (!job.card.records) {
             outcome.stopped = QStringLiteral("The card \"%1\" has no records open.").arg(job.card.cardName);
             return;
@@ -107,7 +113,7 @@ BatchOutcome PrintSerialRange(PrintState& state, const CardJob& job, long long f
                 if (row.serial <= to)
                     serials.push_back(row.serial);
             for (const long long serial : serials)
-                if (!PrintRecord(state, job, serial, StatusReset::ReadyToNothing, outcome))
+                if (!PrintRecord(state, batch, serial, StatusReset::ReadyToNothing, outcome))
                     return;
             if (static_cast<int>(rows.value().size()) < RangeChunk || serials.size() < rows.value().size())
                 return;
@@ -118,9 +124,9 @@ BatchOutcome PrintSerialRange(PrintState& state, const CardJob& job, long long f
 
 BatchOutcome PrintSerialList(PrintState& state, const CardJob& job, const std::vector<long long>& serials)
 {
-    return RunBatch(state, [&](BatchOutcome& outcome) {
+    return RunBatch(state, job, [&](const CardJob& batch, BatchOutcome& outcome) {
         for (const long long serial : serials)
-            if (!PrintRecord(state, job, serial, StatusReset::Keep, outcome))
+            if (!PrintRecord(state, batch, serial, StatusReset::Keep, outcome))
                 return;
     });
 }

@@ -48,20 +48,36 @@ int StartingPosition(const PrintState& state)
     return std::clamp(state.startPosition, 1, std::max(state.cardsPerPage(), 1));
 }
 
-bool DualStationPage(const PrintState& state)
+bool DualStationPage(const PrintState& state, const ScreenFlags& screens)
 {
-    return state.dualStation && state.databaseScreen && state.cardsPerPage() == 1;
+    return state.dualStation && screens.databaseScreen && state.cardsPerPage() == 1;
 }
 
-platform::Status Draw(QPainter& painter, const PrintState& state, const CardJob& job)
+// A double-sided card (print mode 3) with both sides drawn puts its back on
+// a second page of the document, which a duplex card printer prints on the
+// card's back.
+platform::Status Draw(PrintState& state, const CardJob& job)
 {
     const render::DrawSettings settings =
         job.drawSettings ? *job.drawSettings : ReadCardDrawSettings(job.env, job.card, job.flags);
-    const render::RenderInput input = cardstore::CardRenderInput(job.card);
+    render::RenderInput input = cardstore::CardRenderInput(job.card);
+    if (input.cardSize.isEmpty())
+        input.cardSize = DesignSize(job.card);   // the size the card is printed at
     if (job.graphics)
         job.graphics->prepare(input);
     const render::DrawContext context{input, settings, state.placement, job.graphics};
-    return render::DrawCard(painter, context, {.sides = job.sides});
+    QPainter& painter = state.printer->painter();
+    const bool front = job.sides == render::Sides::Front || job.sides == render::Sides::Both
+                    || (job.sides == render::Sides::ByPrintSide && (settings.printSide & 1));
+    const bool back = job.sides == render::Sides::Back || job.sides == render::Sides::Both
+                   || (job.sides == render::Sides::ByPrintSide && (settings.printSide & 2));
+    if (state.placement.printMode != render::PrintMode::DoubleSided || !front || !back || !HasBackObjects(job.card))
+        return render::DrawCard(painter, context, {.sides = job.sides});
+    if (auto drawn = render::DrawCard(painter, context, {.sides = render::Sides::Front}); !drawn)
+        return drawn;
+    state.printer->endPage();
+    state.printer->beginPage();
+    return render::DrawCard(painter, context, {.sides = render::Sides::Back});
 }
 
 } // namespace
@@ -120,7 +136,7 @@ platform::Status BeginCardPage(PrintState& state, const CardJob& job)
         const QPoint offset = state.printer->printingOffset();
         state.placement.printingOffsetX = offset.x();
         state.placement.printingOffsetY = offset.y();
-    } else if (DualStationPage(state)) {
+    } else if (DualStationPage(state, job.screens)) {
         state.printer->beginPage();
     }
     state.placement.cardPosition = StartingPosition(state);
@@ -128,10 +144,10 @@ platform::Status BeginCardPage(PrintState& state, const CardJob& job)
     return {};
 }
 
-platform::Status EndCardPage(PrintState& state)
+platform::Status EndCardPage(PrintState& state, const ScreenFlags& screens)
 {
     ++state.placement.cardPosition;
-    if (DualStationPage(state)) {
+    if (DualStationPage(state, screens)) {
         state.pageOpen = true;
         if (state.printer)
             state.printer->endPage();
@@ -180,18 +196,18 @@ platform::Status PrintOnPrinter(PrintState& state, const CardJob& job)
     state.dualStation = ReadDualStation(job.env.registry);
     if (auto begun = BeginCardPage(state, job); !begun)
         return begun;
-    if (!state.batchPrinting)
+    if (!job.screens.batchPrinting)
         progress.show(state.placement.printMode != render::PrintMode::FillSheet
                           ? PrintingCardText()
                           : QueuingCardText(state.placement.cardPosition, state.cardsPerPage()));
 
     state.rememberedPhotoSlot = job.card.currentPhotoSlot;
-    platform::Status result = Draw(state.printer->painter(), state, job);
-    platform::Status ended = EndCardPage(state);
+    platform::Status result = Draw(state, job);
+    platform::Status ended = EndCardPage(state, job.screens);
     job.card.currentPhotoSlot = state.rememberedPhotoSlot;
     state.startPosition = state.placement.cardPosition;
 
-    if (!state.batchPrinting)
+    if (!job.screens.batchPrinting)
         progress.close();
     if (result && !ended)
         result = ended;

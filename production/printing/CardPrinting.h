@@ -26,6 +26,12 @@ public:
     virtual std::unique_ptr<PrintDevice> choosePrinter() = 0;
 };
 
+// Where the card is printed from, as the screens know it.
+struct ScreenFlags {
+    bool batchPrinting = false;    // a batch run is printing
+    bool databaseScreen = false;   // the database screen is shown
+};
+
 // What printing one card works with besides the print state.
 struct CardJob {
     cardstore::CardState& card;      // the loaded card with the record in hand
@@ -39,6 +45,7 @@ struct CardJob {
     const render::DrawSettings* drawSettings = nullptr;
     // Graphics kept across the cards of a run; nullptr: read for this card.
     render::GraphicCache* graphics = nullptr;
+    ScreenFlags screens;
 };
 
 // "Card #: %ld" with the serial.
@@ -62,7 +69,7 @@ platform::Status BeginCardPage(PrintState& state, const CardJob& job);
 // full or a card fills a page by itself (print modes 1 and 3). Dual-station
 // batches of one card per page end the page only and start the next page at
 // position 1. Fails when an ended document could not be handed over.
-platform::Status EndCardPage(PrintState& state);
+platform::Status EndCardPage(PrintState& state, const ScreenFlags& screens);
 // Ends the page and the document when a page is open: card position -1, a
 // document needed, no page open.
 platform::Status EndPrintDocument(PrintState& state);

@@ -31,7 +31,7 @@ QSize LayoutExtent(const PageRequest& r)
     long long bottom = 0;
     for (int p = 1; p <= positions; ++p) {
         const QPoint origin = render::CardOrigin(placement, p);
-        const int shift = r.backBeside ? render::BackSideShift(placement, p) : 0;
+        const int shift = r.backBeside ? render::BackSideShift(placement, p, r.designSize.width()) : 0;
         right = std::max(right, static_cast<long long>(origin.x()) + std::max(0, shift) + card.width());
         bottom = std::max(bottom, static_cast<long long>(origin.y()) + card.height());
     }

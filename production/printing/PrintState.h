@@ -26,10 +26,6 @@ struct PrintState {
     bool documentNeeded = true;   // the next card starts a new document
     int rememberedPhotoSlot = 1;
 
-    // Program-wide flags printing consults.
-    bool batchPrinting = false;    // a batch run is printing
-    bool databaseScreen = false;   // the database screen is shown
-
     // DualStation of section Print as the card being printed read it.
     bool dualStation = false;
 

@@ -54,6 +54,9 @@ TEST_F(RegistryTest, ListsCardsUpToNumCardsSkippingEmptyKeys)
 {
     ini("[Cards]\nNumCards=3\ncard1=Alpha\ncard2=\ncard3=Gamma\ncard4=Beyond\n");
     EXPECT_EQ(registry.ListCards(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Gamma")}));
+    // A NumCards far above the keys stops after the last key.
+    ini("[Cards]\nNumCards=2000000000\ncard1=Alpha\ncard3=Gamma\n");
+    EXPECT_EQ(registry.ListCards(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Gamma")}));
 }
 
 TEST_F(RegistryTest, RegisteringTakesTheFirstEmptyKey)
@@ -74,6 +77,11 @@ TEST_F(RegistryTest, RegisteringTakesTheFirstEmptyKey)
     ini("[Cards]\nNumCards=0\ncard1=Alpha\n");
     ASSERT_TRUE(registry.RegisterCard(QStringLiteral("Beta"), reg).ok());
     EXPECT_EQ(registry.ListCards(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    // The first card of a fresh registry makes NumCards 1.
+    ini(QByteArray());
+    ASSERT_TRUE(registry.RegisterCard(QStringLiteral("First"), reg).ok());
+    EXPECT_EQ(platform::ProfileFile(tmp.home().cardInfoIni()).readString(QStringLiteral("Cards"), QStringLiteral("NumCards")),
+              QStringLiteral("1"));
 }
 
 TEST_F(RegistryTest, PerCardSettingsOfTheOtherIniFiles)

@@ -1,5 +1,6 @@
 #include "CardFixture.h"
 
+#include "cardstore/CardRenderInput.h"
 #include "cardstore/RecordFiles.h"
 #include "cardstore/RecordStore.h"
 #include "platform/core/FilePaths.h"
@@ -166,6 +167,146 @@ TEST_F(RecordStoreTest, OverwriteQuestionGuardsAnotherRecord)
     EXPECT_TRUE(saveAs(3, QStringLiteral("Second")).ok());
     EXPECT_EQ(row(3)->values[1], QStringLiteral("Second"));
     EXPECT_FALSE(row(4));   // the loaded record moved onto 3
+}
+
+TEST_F(RecordStoreTest, NoFreeSerialShowsTheMessageAndWritesNothing)
+{
+    ASSERT_TRUE(saveAs(MaxSerial, QStringLiteral("Last")).ok());
+    s.serial.start = MaxSerial;
+    newCard();
+    reporter.messages.clear();
+    const platform::Status cleared = ClearCard(s, env());
+    EXPECT_FALSE(cleared.ok());
+    EXPECT_TRUE(cleared.shown());
+    EXPECT_EQ(s.currentSerial, 0);
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(reporter.messages[0].text, NoFreeSerialText());
+
+    s.fields.values[1] = QStringLiteral("Nobody");
+    const platform::Status saved = SaveRecord(s, env());
+    EXPECT_FALSE(saved.ok());
+    EXPECT_TRUE(saved.shown());
+    EXPECT_EQ(reporter.messages.back().text, NoFreeSerialText());
+    EXPECT_FALSE(AddRecord(s, env()).ok());
+    auto count = s.records->sql().prepare(QStringLiteral("SELECT COUNT(*) FROM CONTENTS"));
+    ASSERT_TRUE(count.ok());
+    ASSERT_TRUE(count.value().step().ok());
+    EXPECT_EQ(count.value().value(0).toInt(), 1);   // no serial-0 row
+    EXPECT_EQ(row(MaxSerial)->values[1], QStringLiteral("Last"));
+}
+
+TEST_F(RecordStoreTest, ASerialThatIsNotANumberIsNotListed)
+{
+    ASSERT_TRUE(saveAs(4, QStringLiteral("Four")).ok());
+    ASSERT_TRUE(s.records->sql().exec(QStringLiteral("INSERT INTO CONTENTS (QVX_SERIAL, QVX_MODTM, QVX_FLAGS, USERINFO1, "
+                                                     "USERINFO2, USERINFO3) VALUES ('abc', '', 0, '', 'Text', '')"))
+                    .ok());
+    s.records->serialsChanged();
+    const auto all = s.records->AllRecords();
+    ASSERT_TRUE(all.ok());
+    ASSERT_EQ(all.value().size(), 1u);
+    EXPECT_EQ(all.value()[0].serial, 4);
+    const auto found = s.records->FindRecords({.column = 2, .text = QStringLiteral("*"), .limit = 10});
+    ASSERT_TRUE(found.ok());
+    EXPECT_EQ(found.value().size(), 1u);
+}
+
+TEST_F(RecordStoreTest, ARecordIsWrittenOnlyWithItsPhotoAndSignature)
+{
+    setPhoto(qRgb(10, 200, 10));
+    ASSERT_TRUE(saveAs(5, QStringLiteral("Kept")).ok());
+    const QByteArray keptPhoto = tmp.read(QDir(tmp.dir()).relativeFilePath(photoPath(5)));
+    ASSERT_FALSE(keptPhoto.isEmpty());
+
+    // A directory where this save's staged photo goes makes the photo
+    // unwritable, as a full disk or a read-only directory would.
+    const auto blockPhoto = [&](long long serial) {
+        ASSERT_TRUE(QDir().mkpath(StagedName(photoPath(serial))));
+    };
+    blockPhoto(5);
+    setPhoto(qRgb(200, 10, 10));
+    reporter.messages.clear();
+    const platform::Status changed = saveAs(5, QStringLiteral("Changed"));
+    EXPECT_FALSE(changed.ok());
+    EXPECT_TRUE(changed.shown());
+    // The picture writer's own message comes first.
+    ASSERT_FALSE(reporter.messages.empty());
+    EXPECT_EQ(reporter.messages.back().text, QStringLiteral("Unable to save the photo for this card."));
+    EXPECT_EQ(row(5)->values[1], QStringLiteral("Kept"));
+    EXPECT_EQ(tmp.read(QDir(tmp.dir()).relativeFilePath(photoPath(5))), keptPhoto);
+
+    // Moved to a new serial: the old record and its files stay.
+    blockPhoto(6);
+    EXPECT_FALSE(saveAs(6, QStringLiteral("Moved")).ok());
+    EXPECT_FALSE(row(6));
+    EXPECT_EQ(row(5)->values[1], QStringLiteral("Kept"));
+    EXPECT_EQ(tmp.read(QDir(tmp.dir()).relativeFilePath(photoPath(5))), keptPhoto);
+
+    // A new record is not created.
+    newCard();
+    blockPhoto(7);
+    EXPECT_FALSE(saveAs(7, QStringLiteral("New")).ok());
+    EXPECT_FALSE(row(7));
+
+    // A signature that cannot be written fails the save the same way.
+    newCard();
+    const QString signature = RecordFilePath(s, CardRegistry(tmp.home()), 1, 8, QStringLiteral(".SIG"),
+                                             {.withLetter = false, .createDirectories = true})
+                                  .path;
+    ASSERT_TRUE(QDir().mkpath(StagedName(signature)));
+    reporter.messages.clear();
+    EXPECT_FALSE(saveAs(8, QStringLiteral("Signed")).ok());
+    EXPECT_EQ(reporter.messages.size(), 1u);
+    EXPECT_FALSE(row(8));
+    EXPECT_FALSE(QFile::exists(photoPath(8)));
+}
+
+TEST_F(RecordStoreTest, AddAndReserveTakeTheNextFreeSerial)
+{
+    ASSERT_TRUE(saveAs(1, QStringLiteral("One")).ok());
+    newCard();
+    ASSERT_TRUE(ReserveSerial(s, env()).ok());
+    EXPECT_EQ(s.currentSerial, 2);
+    s.currentSerial = 1;   // what the operator had before Add
+    s.fields.values[1] = QStringLiteral("Two");
+    ASSERT_TRUE(AddRecord(s, env()).ok());
+    EXPECT_EQ(s.currentSerial, 2);
+    EXPECT_EQ(row(1)->values[1], QStringLiteral("One"));
+    EXPECT_EQ(row(2)->values[1], QStringLiteral("Two"));
+}
+
+TEST_F(RecordStoreTest, ADateThatIsNoDateIsRefusedNamingTheField)
+{
+    s.fields.values[0] = QStringLiteral("31 Feb 2001");
+    reporter.messages.clear();
+    const platform::Status saved = saveAs(3, QStringLiteral("Bad date"));
+    EXPECT_FALSE(saved.ok());
+    EXPECT_TRUE(saved.shown());
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_TRUE(reporter.messages[0].text.contains(QStringLiteral("31 Feb 2001")));
+    EXPECT_FALSE(row(3));
+
+    s.fields.values[0] = QStringLiteral("2/3/2004");   // month first for country 1
+    ASSERT_TRUE(saveAs(3, QStringLiteral("Good date")).ok());
+    EXPECT_EQ(row(3)->values[0], QStringLiteral("02,03,2004"));
+}
+
+TEST_F(RecordStoreTest, LoadedPhotosAreFittedToTheirFrameAndABlankPhotoIsNone)
+{
+    setPhoto(qRgb(200, 30, 30), 100, 50);   // wider than the 20 × 25 mm frame
+    ASSERT_TRUE(saveAs(1, QStringLiteral("Wide")).ok());
+    newCard();
+    ASSERT_TRUE(saveAs(2, QStringLiteral("No photo")).ok());
+
+    s.currentSerial = 1;
+    ASSERT_TRUE(LoadRecordBySerial(s, env(), 1).ok());
+    const render::RenderInput wide = CardRenderInput(s);
+    EXPECT_EQ(wide.photos[0].crop, QRect(30, 0, 40, 50));   // full height, centred, the frame's shape
+
+    s.currentSerial = 2;
+    ASSERT_TRUE(LoadRecordBySerial(s, env(), 2).ok());
+    EXPECT_TRUE(s.photoAEmpty);
+    EXPECT_TRUE(CardRenderInput(s).photos[0].image.isNull());
 }
 
 TEST_F(RecordStoreTest, DateSaveStoresToday)

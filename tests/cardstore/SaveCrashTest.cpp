@@ -1,4 +1,5 @@
 #include "CardFixture.h"
+#include "SavingCard.h"
 
 #include "cardstore/RecordFiles.h"
 #include "cardstore/RecordStore.h"
@@ -23,17 +24,6 @@ constexpr int kSerials = 3;
 
 QRgb ColourFor(int i) { return qRgb(30 + (i * 73) % 200, 30 + (i * 151) % 200, 30 + (i * 29) % 200); }
 int PointsFor(int i) { return 1 + i % 50; }
-
-carddb::CardBuilder CrashCard()
-{
-    carddb::CardBuilder card;
-    card.userField(QStringLiteral("Name"), 1, 1, 20, 5);
-    card.photo(QLatin1Char('a'), QStringLiteral("Face"), 30, 1, 20, 25);
-    carddb::ObjectRow sign;
-    sign.fieldType = carddb::FieldType::Signature;
-    card.object(sign);
-    return card;
-}
 
 } // namespace
 
@@ -60,7 +50,7 @@ TEST(RecordStoreChild, SavesUntilKilled)
 
 TEST_F(CardFixture, KilledSavesLeaveRecordsWhole)
 {
-    addCard(QStringLiteral("Crash"), CrashCard());
+    addCard(QStringLiteral("Crash"), SavingCard());
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));

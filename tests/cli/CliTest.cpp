@@ -52,6 +52,12 @@ TEST(Cli, FailuresGoToStandardErrorAsWorded)
 
     EXPECT_EQ(Cli(tmp, {QStringLiteral("card")}).status, 2);
     EXPECT_EQ(Cli(tmp, {QStringLiteral("frobnicate")}).status, 2);
+    for (const QStringList& emptyHome : {QStringList{QStringLiteral("--home"), QString(), QStringLiteral("cards")},
+                                         QStringList{QStringLiteral("--home="), QStringLiteral("cards")}}) {
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        EXPECT_EQ(cli::RunCli(emptyHome, o, e), 2) << emptyHome.join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 TEST(Cli, ACardWithoutAFreeSerialLoadsButFails)
@@ -68,4 +74,13 @@ TEST(Cli, ACardWithoutAFreeSerialLoadsButFails)
     EXPECT_EQ(card.status, 1);
     EXPECT_EQ(card.err, QStringLiteral("Error - Cannot locate next free record\n"));
     EXPECT_FALSE(card.out.isEmpty());
+
+    // Saving a new card then writes nothing and fails.
+    const CliRun save = Cli(tmp, {QStringLiteral("save"), QStringLiteral("Velkarion Lite Default"), QStringLiteral("--set"),
+                                  QStringLiteral("Name=Nobody")});
+    EXPECT_EQ(save.status, 1);
+    EXPECT_EQ(save.out, QString());
+    EXPECT_TRUE(save.err.startsWith(QStringLiteral("Error - Cannot locate next free record\n"))) << save.err.toStdString();
+    const CliRun records = Cli(tmp, {QStringLiteral("records"), QStringLiteral("Velkarion Lite Default")});
+    EXPECT_EQ(records.out.count(QLatin1Char('\n')), 1) << records.out.toStdString();
 }

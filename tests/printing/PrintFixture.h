@@ -2,7 +2,7 @@
 
 #include "cardstore/RecordStore.h"
 #include "tests/cardstore/CardFixture.h"
-#include "tests/cli/CliRun.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QImage>
 #include <QProcess>
@@ -144,13 +144,6 @@ protected:
     void setIni(const QString& section, const QString& key, const QString& value)
     {
         ASSERT_TRUE(platform::ProfileFile(tmp.home().programIni()).writeString(section, key, value).ok());
-    }
-
-    testsupport::CliRun print(QStringList args)
-    {
-        args.prepend(QStringLiteral("Test"));
-        args.prepend(QStringLiteral("print"));
-        return testsupport::Cli(tmp, args);
     }
 
     QString pdf(const QString& name) const { return tmp.dir() + QLatin1Char('/') + name; }

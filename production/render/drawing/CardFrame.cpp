@@ -33,13 +33,13 @@ QPoint CardOrigin(const CardPlacement& placement, int position)
     return QPoint(clamp(x0), clamp(y0));
 }
 
-int BackSideShift(const CardPlacement& placement, int position)
+int BackSideShift(const CardPlacement& placement, int position, int designWidth)
 {
     const PageLayout& l = placement.layout;
     if (placement.printMode == PrintMode::DoubleSided)
         return 0;
     const bool firstColumn = Columns(l) <= 1 || (position - 1) % l.columns == 0;
-    const long long pitch = static_cast<long long>(l.horizontalGap) + l.cardWidth;
+    const long long pitch = static_cast<long long>(l.horizontalGap) + (l.cardWidth > 0 ? l.cardWidth : designWidth);
     return firstColumn ? static_cast<int>(std::clamp<long long>(pitch, -1'000'000'000, 1'000'000'000)) : 0;
 }
 

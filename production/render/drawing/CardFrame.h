@@ -44,7 +44,9 @@ QPoint CardOrigin(const CardPlacement& placement, int position);
 // What back-side objects of the card at position add to the origin's x: the
 // horizontal pitch (card width + horizontal gap) when the layout has one
 // column or the position is in the first column, unless the print mode is
-// DoubleSided; else 0.
-int BackSideShift(const CardPlacement& placement, int position);
+// DoubleSided; else 0. A layout without a card width (the default layout)
+// takes designWidth, the design's card width, so the back never lands on
+// the front.
+int BackSideShift(const CardPlacement& placement, int position, int designWidth = 0);
 
 } // namespace render

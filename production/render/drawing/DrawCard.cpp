@@ -78,7 +78,7 @@ public:
         const QPoint origin = CardOrigin(m_ctx.placement, position);
         if (front && m_settings.tempCard && m_settings.tempText)
             drawTemporaryCardText(origin);
-        const int x0 = front ? origin.x() : origin.x() + BackSideShift(m_ctx.placement, position);
+        const int x0 = front ? origin.x() : origin.x() + BackSideShift(m_ctx.placement, position, m_input.cardSize.width());
         for (const CardObject& o : m_input.objects)
             if (o.kind != FT::Ignored && o.visible && o.frontSide == front)
                 drawObject(o, x0, origin.y());

@@ -1,5 +1,7 @@
 #include "render/formats/DateText.h"
 
+#include <QDate>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <array>
@@ -235,6 +237,38 @@ QString DisplayToStored(const QString& display, int countryCode, StoredForm form
     if (form == StoredForm::Compact)
         return month + day + year;
     return month + u',' + day + u',' + year;
+}
+
+std::optional<QString> TypedDateToStored(const QString& typed, int countryCode)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s/.,-]+"));
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,2}$"));
+    static const QRegularExpression year4(QStringLiteral("^[0-9]{4}$"));
+    static const QStringList names{QStringLiteral("JANUARY"), QStringLiteral("FEBRUARY"), QStringLiteral("MARCH"),
+                                   QStringLiteral("APRIL"),   QStringLiteral("MAY"),      QStringLiteral("JUNE"),
+                                   QStringLiteral("JULY"),    QStringLiteral("AUGUST"),   QStringLiteral("SEPTEMBER"),
+                                   QStringLiteral("OCTOBER"), QStringLiteral("NOVEMBER"), QStringLiteral("DECEMBER")};
+    const QStringList parts = typed.trimmed().split(separators, Qt::SkipEmptyParts);
+    if (parts.size() != 3)
+        return std::nullopt;
+    const bool monthFirst = MonthFirst(countryCode);
+    const QString monthText = monthFirst ? parts[0] : parts[1];
+    const QString dayText = monthFirst ? parts[1] : parts[0];
+    int month = 0;
+    if (digits.match(monthText).hasMatch()) {
+        month = monthText.toInt();
+    } else if (monthText.size() >= 3) {
+        const QString upper = monthText.toUpper();
+        for (int k = 0; k < names.size(); ++k)
+            if (names[k].startsWith(upper))
+                month = k + 1;
+    }
+    if (!digits.match(dayText).hasMatch() || !year4.match(parts[2]).hasMatch())
+        return std::nullopt;
+    const QDate date(parts[2].toInt(), month, dayText.toInt());
+    if (month < 1 || !date.isValid())
+        return std::nullopt;
+    return QString::asprintf("%02d,%02d,%04d", date.month(), date.day(), date.year());
 }
 
 QString AddToDate(const QString& display, int days, int months, int years, int countryCode)

@@ -4,6 +4,8 @@
 
 #include <QDate>
 #include <QString>
+
+#include <optional>
 #include <QTime>
 
 // The card date's text forms and the printed forms of dates and times.
@@ -37,6 +39,14 @@ QString StoredToDisplay(const QString& stored, int countryCode);
 // as typed, so "5 Jan 2001" gives "01,5,2001".
 enum class StoredForm { Stored, Compact };
 QString DisplayToStored(const QString& display, int countryCode, StoredForm form = StoredForm::Stored);
+
+// A date as an operator types it, as its stored form "MM,DD,YYYY" (zero
+// padded): three parts separated by blanks, '/', '-', '.' or ',', in the
+// order the country code gives (month first for 1, day first otherwise);
+// the month as a number or a word of at least three letters of its English
+// name, the year in four digits. nullopt for anything that is not a real
+// date.
+std::optional<QString> TypedDateToStored(const QString& typed, int countryCode);
 
 // Adds one part of the increment: years when not 0, else months when not 0,
 // else days. The result is always a real calendar date in display form:

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -32,6 +33,7 @@ struct RenderInput {
     // FIELDINDEX → entry slot; unmapped indexes give slot 0.
     std::array<int, MaxFieldSlots> slotForFieldIndex{};
     std::array<RenderPhoto, 2> photos;   // photo objects 1 and 2
+    QSize cardSize;   // the design's card size, thousandths of an inch; empty when unknown
     long long serial = 0;
     DateStyle dateStyle = DateStyle::Short;
     // Graphics are found under this directory followed directly by their

@@ -81,6 +81,10 @@ TEST(CardOriginTest, BackSideShift)
                                       .printMode = c.printMode};
         EXPECT_EQ(render::BackSideShift(placement, c.position), c.expected) << c.what;
     }
+    // A layout without a card width (the default layout) shifts by the
+    // design's width.
+    const CardPlacement defaultLayout{.layout = PageLayout{0, 0, 0, 0, 0, 0, 1, 1, 1}, .printMode = 0};
+    EXPECT_EQ(render::BackSideShift(defaultLayout, 1, 3370), 3370);
 }
 
 TEST(ObjectRectTest, YAxisPointsUpAndMapsToDeviceDown)

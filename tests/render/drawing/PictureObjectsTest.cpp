@@ -195,4 +195,48 @@ TEST_F(PictureObjectsTest, MultipleGraphicsFollowTheirField)
     }
 }
 
+TEST_F(PictureObjectsTest, GraphicsAreDecodedOnceAndARepaintReadsNoFile)
+{
+    writePicture(QStringLiteral("Cards/Test/logo.png"), Qt::green, "PNG");
+    QImage halfClear(40, 30, QImage::Format_ARGB32);
+    halfClear.fill(Qt::transparent);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 20; ++x)
+            halfClear.setPixelColor(x, y, Qt::blue);
+    ASSERT_TRUE(halfClear.save(tmp.file(QStringLiteral("Cards/Test/clear.png")), "PNG"));
+    CardBuilder design;
+    ObjectRow& logo = design.label(QString(), 10, 10, 20, 10);
+    logo.fieldType = FT::Graphic;
+    logo.content = QStringLiteral("\\logo.png");
+    ObjectRow& clear = design.label(QString(), 40, 10, 20, 10);
+    clear.fieldType = FT::Graphic;
+    clear.content = QStringLiteral("\\clear.png");
+    CardState& card = loadCard(design);
+    card.photoDirectory = QDir::toNativeSeparators(tmp.file(QStringLiteral("Cards/Test")));
+
+    const render::RenderInput input = cardstore::CardRenderInput(card);
+    const render::DrawSettings settings;
+    render::GraphicCache graphics;
+    graphics.prepare(input);
+    const auto draw = [&] {
+        QImage image = WhitePicture(QSize(PxI(85.6), PxI(54)));
+        QPainter painter(&image);
+        EXPECT_TRUE(render::DrawCard(painter, {input, settings, OneCard(), &graphics}).ok());
+        return image;
+    };
+    // A transparent part shows the card under it, not black.
+    ExpectProbes(draw(), {{20, 15, Qt::green}, {44, 15, Qt::blue}, {56, 15, Qt::white}}, "prepared");
+
+    // Drawing uses what was prepared: a file gone since changes no repaint.
+    ASSERT_TRUE(QFile::remove(tmp.file(QStringLiteral("Cards/Test/logo.png"))));
+    ExpectProbes(draw(), {{20, 15, Qt::green}}, "file removed, not prepared again");
+
+    // Preparing again notices the changed file.
+    QImage red(60, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(tmp.file(QStringLiteral("Cards/Test/logo.png")), "PNG"));
+    graphics.prepare(input);
+    ExpectProbes(draw(), {{20, 15, Qt::red}}, "changed file prepared again");
+}
+
 } // namespace

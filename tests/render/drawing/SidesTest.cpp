@@ -108,4 +108,13 @@ TEST_F(SidesTest, PlacementOfBothSides)
     }
 }
 
+TEST(SidesParser, ReadsTheCommandLinesWords)
+{
+    EXPECT_EQ(render::ParseSides(QStringLiteral("front")), Sides::Front);
+    EXPECT_EQ(render::ParseSides(QStringLiteral("Back")), Sides::Back);
+    EXPECT_EQ(render::ParseSides(QStringLiteral("both")), Sides::Both);
+    EXPECT_EQ(render::ParseSides(QStringLiteral("3")), std::nullopt);
+    EXPECT_EQ(render::ParseSides(QString()), std::nullopt);
+}
+
 } // namespace

@@ -306,4 +306,29 @@ TEST(TimeText, TwelveHourClock)
         EXPECT_EQ(render::TimeText(c.time), c.text) << c.time.toString().toStdString();
 }
 
+TEST(TypedDateToStored, ReadsTheCountrysOrderAndRefusesWhatIsNoDate)
+{
+    struct Case {
+        const char* typed;
+        int country;
+        const char* stored;   // nullptr: refused
+    };
+    const Case cases[] = {
+        {"Jan 05 2001", 1, "01,05,2001"},     {"05 Jan 2001", 44, "01,05,2001"},
+        {"1/5/2001", 1, "01,05,2001"},        {"1/5/2001", 44, "05,01,2001"},
+        {"5-september-2001", 44, "09,05,2001"}, {"  29.02.2000 ", 44, "02,29,2000"},
+        {"29 Feb 2001", 44, nullptr},         {"13/13/2001", 1, nullptr},
+        {"5 Jan", 44, nullptr},               {"tomorrow", 1, nullptr},
+        {"05 Ja 2001", 44, nullptr},          {"05 Jan 01", 44, nullptr},
+        {"05 Jan 2001 x", 44, nullptr},       {"0 Jan 2001", 44, nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto stored = render::TypedDateToStored(QString::fromLatin1(c.typed), c.country);
+        if (c.stored)
+            EXPECT_EQ(stored, QString::fromLatin1(c.stored)) << c.typed;
+        else
+            EXPECT_EQ(stored, std::nullopt) << c.typed;
+    }
+}
+
 } // namespace

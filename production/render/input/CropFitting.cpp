@@ -1,10 +1,10 @@
-#include "capture/CropFitting.h"
+#include "render/input/CropFitting.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-namespace capture {
+namespace render {
 
 namespace {
 
@@ -59,4 +59,4 @@ QSize FittedSize(QSize picture, QSize area)
     return fitted.expandedTo(QSize(1, 1));
 }
 
-} // namespace capture
+} // namespace render

@@ -1,4 +1,4 @@
-#include "tests/printing/PrintFixture.h"
+#include "tests/cli/PrintCliFixture.h"
 
 #include "cardstore/DatabaseContents.h"
 #include "printing/QtPrintDevice.h"
@@ -7,7 +7,7 @@
 
 namespace {
 
-class PrintCommand : public PrintTest {
+class PrintCommand : public PrintCliTest {
 protected:
     std::vector<int> statuses()
     {
@@ -51,9 +51,27 @@ TEST_F(PrintCommand, ARangeClearsReadyStatusesAListLeavesThem)
     ASSERT_EQ(list.status, 0) << list.err.toStdString();
     EXPECT_EQ(statuses(), (std::vector<int>{1, 2, 4}));
 
+    // A value longer than the 255 characters read back (written by another
+    // tool into a Memo column) is left whole when the status is reset.
+    const QString memo(300, QLatin1Char('m'));
+    {
+        auto records = cardstore::DatabaseContents::Open(tmp.file(QStringLiteral("Cards/Test/card.mdb")), 1);
+        ASSERT_TRUE(records.ok());
+        auto set = records.value().sql().prepare(QStringLiteral("UPDATE CONTENTS SET USERINFO1 = ? WHERE QVX_SERIAL = 2"));
+        ASSERT_TRUE(set.ok());
+        set.value().bind(1, memo);
+        ASSERT_TRUE(set.value().step().ok());
+    }
+
     const auto range = print(QStringList{QStringLiteral("--serials"), QStringLiteral("1-3")} + common);
     ASSERT_EQ(range.status, 0) << range.err.toStdString();
     EXPECT_EQ(statuses(), (std::vector<int>{0, 0, 4}));
+    auto records = cardstore::DatabaseContents::Open(tmp.file(QStringLiteral("Cards/Test/card.mdb")), 1);
+    ASSERT_TRUE(records.ok());
+    auto stored = records.value().sql().prepare(QStringLiteral("SELECT USERINFO1 FROM CONTENTS WHERE QVX_SERIAL = 2"));
+    ASSERT_TRUE(stored.ok());
+    ASSERT_TRUE(stored.value().step().ok());
+    EXPECT_EQ(stored.value().value(0).toString(), memo);
 }
 
 TEST_F(PrintCommand, ADocumentThatCannotBeWrittenFailsTheRun)

@@ -1,4 +1,4 @@
-#include "tests/printing/PrintFixture.h"
+#include "tests/cli/PrintCliFixture.h"
 
 #include <QFileInfo>
 
@@ -16,7 +16,7 @@ QPointF Position(int p)
     return QPointF(10 + 59 * col, 15 + 91 * row);
 }
 
-class SheetPrinting : public PrintTest {
+class SheetPrinting : public PrintCliTest {
 protected:
     // Expects ink at exactly the positions listed on an 8-card sheet.
     void expectPositions(const QString& file, const std::vector<int>& inked)
@@ -126,9 +126,10 @@ TEST_F(SheetPrinting, TheBackGoesBesideTheFrontUnlessDoubleSided)
         const char* mode;
         double pageWidth;
         double backX;
+        int pages;
     } cases[] = {
-        {"0", CardW + 5 + CardW, CardW + 5},   // shifted by card width + horizontal gap
-        {"3", CardW, 0},                      // drawn where the front is
+        {"0", CardW + 5 + CardW, CardW + 5, 1},   // shifted by card width + horizontal gap
+        {"3", CardW, 0, 2},                      // where the front is, on the next page: the card's back
     };
     for (const auto& c : cases) {
         const QString file = pdf(QStringLiteral("both-%1.pdf").arg(QLatin1String(c.mode)));
@@ -137,7 +138,8 @@ TEST_F(SheetPrinting, TheBackGoesBesideTheFrontUnlessDoubleSided)
                                 QStringLiteral("--mode"), QLatin1String(c.mode)});
         ASSERT_EQ(run.status, 0) << run.err.toStdString();
         EXPECT_NEAR(PtToMm(ReadPdfInfo(file).widthPt), c.pageWidth, 0.5) << "mode " << c.mode;
-        EXPECT_GT(BlockInk(page(file), c.backX, 0), 0.95) << "mode " << c.mode;
+        EXPECT_EQ(ReadPdfInfo(file).pages, c.pages) << "mode " << c.mode;
+        EXPECT_GT(BlockInk(page(file, c.pages), c.backX, 0), 0.95) << "mode " << c.mode;
     }
 }
 
