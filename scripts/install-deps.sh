@@ -17,6 +17,8 @@ packages=(
   xvfb xauth imagemagick tango-icon-theme qt6-svg-dev libqt6svg6
   cups printer-driver-cups-pdf
   pxlib-dev python3-dbf pgdbf libdbd-xbase-perl
+  libfreexl-dev libzip-dev
+  python3-xlwt python3-openpyxl
 )
 
 missing=()

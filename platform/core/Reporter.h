@@ -10,8 +10,8 @@ namespace platform {
 // a line on standard error from the command line.
 struct Message {
     enum class Icon { None, Information, Exclamation, Stop, Question };
-    enum class Buttons { Ok, YesNo, OkCancel, YesNoCancel };
-    enum class Answer { Ok, Yes, No, Cancel };
+    enum class Buttons { Ok, YesNo, OkCancel, YesNoCancel, RetryCancel };
+    enum class Answer { Ok, Yes, No, Cancel, Retry };
 
     QString caption;
     QString text;

@@ -293,14 +293,18 @@ bool SqliteStatement::isNull(int column) const
 
 SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : m_db(db)
 {
-    m_begin = m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    m_savepoint = m_db.handle() && !sqlite3_get_autocommit(m_db.handle());
+    m_begin = m_db.exec(m_savepoint ? QStringLiteral("SAVEPOINT velk_nested") : QStringLiteral("BEGIN IMMEDIATE"));
     m_open = m_begin.ok();
 }
 
 SqliteTransaction::~SqliteTransaction()
 {
-    // Some errors (disk full, I/O) have already rolled the transaction back.
-    if (m_open && m_db.handle() && !sqlite3_get_autocommit(m_db.handle()))
+    if (!m_open || !m_db.handle() || sqlite3_get_autocommit(m_db.handle()))
+        return;   // some errors (disk full, I/O) have already rolled everything back
+    if (m_savepoint)
+        (void)m_db.exec(QStringLiteral("ROLLBACK TO velk_nested; RELEASE velk_nested"));
+    else
         (void)m_db.exec(QStringLiteral("ROLLBACK"));
 }
 
@@ -310,7 +314,7 @@ Status SqliteTransaction::commit()
         return m_begin;
     if (!m_open)
         return Fail(QStringLiteral("cannot commit - no transaction is active"));
-    Status done = m_db.exec(QStringLiteral("COMMIT"));
+    Status done = m_db.exec(m_savepoint ? QStringLiteral("RELEASE velk_nested") : QStringLiteral("COMMIT"));
     // A failed COMMIT (busy) leaves the transaction open for the rollback.
     if (done.ok())
         m_open = false;

@@ -81,7 +81,9 @@ private:
     sqlite3* m_db = nullptr;
 };
 
-// Rolls back on destruction unless commit() succeeded.
+// Rolls back on destruction unless commit() succeeded. Begun inside an open
+// transaction it is a savepoint of it: commit() keeps its changes for the
+// outer transaction to commit, and a rollback undoes only its own.
 class SqliteTransaction {
 public:
     explicit SqliteTransaction(SqliteDatabase& db);
@@ -96,6 +98,7 @@ private:
     SqliteDatabase& m_db;
     Status m_begin;
     bool m_open = false;
+    bool m_savepoint = false;
 };
 
 } // namespace platform

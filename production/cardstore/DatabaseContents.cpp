@@ -151,18 +151,23 @@ platform::Result<std::vector<RecordRow>> DatabaseContents::collect(platform::Sql
     return rows;
 }
 
+platform::Result<std::optional<RecordRow>> DatabaseContents::first(platform::SqliteStatement& stmt) const
+{
+    auto rows = collect(stmt, 1);
+    if (!rows)
+        return platform::Fail(rows.error());
+    if (rows.value().empty())
+        return std::optional<RecordRow>();
+    return std::optional<RecordRow>(std::move(rows.value().front()));
+}
+
 platform::Result<std::optional<RecordRow>> DatabaseContents::FindRecord(long long serial)
 {
     auto stmt = m_db.prepare(QStringLiteral("SELECT %1 FROM [CONTENTS] WHERE [QVX_SERIAL] = ? LIMIT 1").arg(selectColumns()));
     if (!stmt)
         return platform::Fail(stmt.error());
     stmt.value().bind(1, static_cast<double>(serial));
-    auto rows = collect(stmt.value(), 1);
-    if (!rows)
-        return platform::Fail(rows.error());
-    if (rows.value().empty())
-        return std::optional<RecordRow>();
-    return std::optional<RecordRow>(std::move(rows.value().front()));
+    return first(stmt.value());
 }
 
 platform::Status DatabaseContents::WriteRecord(const RecordRow& row, std::optional<long long> removeSerial)
@@ -315,6 +320,50 @@ platform::Result<std::vector<RecordRow>> DatabaseContents::FindRecords(const Rec
     stmt.value().bind(1, LikePattern(query.text));
     stmt.value().bind(2, static_cast<double>(std::max(query.after, 0LL)));
     return collect(stmt.value(), query.limit);
+}
+
+platform::Result<std::optional<RecordRow>> DatabaseContents::FindByKey(int column, const QString& key)
+{
+    if (column < 1 || column > m_bound)
+        return platform::Fail(QStringLiteral("no such column: ") + UserInfo(column));
+    const QString name = UserInfo(column);
+    (void)m_db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS [QVX_FIND_%1] ON [CONTENTS] ([%1] COLLATE NOCASE)").arg(name));
+    // Every value that equals the key once trailing blanks are dropped sorts
+    // between the key and the key followed by "!", the character after the
+    // blank, so the index narrows the search to them.
+    QString trimmed = key;
+    while (trimmed.endsWith(QLatin1Char(' ')))
+        trimmed.chop(1);
+    auto stmt = m_db.prepare(QStringLiteral("SELECT %1 FROM [CONTENTS] WHERE [%2] COLLATE NOCASE >= ?1 "
+                                            "AND [%2] COLLATE NOCASE < (?1 || '!') AND rtrim([%2], ' ') COLLATE NOCASE = ?1 "
+                                            "AND +[QVX_SERIAL] > 0 ORDER BY +[QVX_SERIAL] LIMIT 1")
+                                 .arg(selectColumns(), name));
+    if (!stmt)
+        return platform::Fail(stmt.error());
+    stmt.value().bind(1, trimmed);
+    return first(stmt.value());
+}
+
+platform::Result<std::vector<RecordRow>> DatabaseContents::FlaggedRecords(int limit)
+{
+    auto stmt = m_db.prepare(QStringLiteral("SELECT %1 FROM [CONTENTS] WHERE [QVX_FLAGS] > 0.0 AND [QVX_SERIAL] > 0.0 "
+                                            "ORDER BY [QVX_SERIAL]")
+                                 .arg(selectColumns()));
+    if (!stmt)
+        return platform::Fail(stmt.error());
+    return collect(stmt.value(), limit);
+}
+
+platform::Result<bool> DatabaseContents::SetFlags(long long serial, int flags)
+{
+    auto update = m_db.prepare(QStringLiteral("UPDATE [CONTENTS] SET [QVX_FLAGS] = ? WHERE [QVX_SERIAL] = ?"));
+    if (!update)
+        return platform::Fail(update.error());
+    update.value().bind(1, static_cast<double>(flags));
+    update.value().bind(2, static_cast<double>(serial));
+    if (auto done = update.value().step(); !done)
+        return platform::Fail(done.error());
+    return m_db.changes() > 0;
 }
 
 platform::Result<std::vector<RecordRow>> DatabaseContents::AllRecords(long long fromSerial, int limit)

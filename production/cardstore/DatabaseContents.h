@@ -80,6 +80,15 @@ public:
 
     // Matching records in serial order, at most query.limit; serials ≤ 0 never.
     platform::Result<std::vector<RecordRow>> FindRecords(const RecordQuery& query);
+    // The record whose USERINFOk equals key without regard to (ASCII) case
+    // or trailing blanks, the lowest serial when several do; nullopt when
+    // none. Wildcard characters in key are plain characters.
+    platform::Result<std::optional<RecordRow>> FindByKey(int column, const QString& key);
+    // Records with a print status above 0 in serial order, at most limit.
+    platform::Result<std::vector<RecordRow>> FlaggedRecords(int limit = 5000);
+    // Changes the print status of one record and nothing else (not even its
+    // modification time); false when there is no such record.
+    platform::Result<bool> SetFlags(long long serial, int flags);
     // Every record in serial order from a serial on, at most limit.
     platform::Result<std::vector<RecordRow>> AllRecords(long long fromSerial = 1, int limit = 5000);
 
@@ -96,6 +105,7 @@ private:
     QString selectColumns() const;
     RecordRow readRow(platform::SqliteStatement& stmt) const;
     platform::Result<std::vector<RecordRow>> collect(platform::SqliteStatement& stmt, int limit) const;
+    platform::Result<std::optional<RecordRow>> first(platform::SqliteStatement& stmt) const;
 
     platform::SqliteDatabase m_db;
     int m_bound = 1;

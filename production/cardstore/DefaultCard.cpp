@@ -39,7 +39,10 @@ carddb::CardBuilder DefaultDesign(const QString& name, const QString& scrambleKe
     auto& nameField = card.userField(QStringLiteral("Name"), 31, 12, 51, 7);
     nameField.bold = true;
     nameField.fontSize = 12;
-    card.userField(QStringLiteral("Department"), 31, 20, 51, 6).fontSize = 9;
+    nameField.adjust = 1;   // a long name shrinks to fit, never cut at the card's edge
+    auto& department = card.userField(QStringLiteral("Department"), 31, 20, 51, 6);
+    department.fontSize = 9;
+    department.adjust = 1;
     card.date(31, 27, 30, 5).fontSize = 8;
 
     card.serial(8, 4, 43, 24, 5).fontSize = 8;

@@ -1,6 +1,7 @@
 #include "cli/CliCommands.h"
 
 #include "cli/CaptureCommands.h"
+#include "cli/ExchangeCommands.h"
 #include "cli/CliContext.h"
 #include "cli/CliOptions.h"
 #include "cli/CliReporter.h"
@@ -152,6 +153,9 @@ const std::vector<Command>& Commands()
                         "[--sides front|back|both]   (--pdf: one file per print document: FILE, then FILE with "
                         "-2, -3 ... before the extension)"),
          PrintCommand},
+        {QStringLiteral("interface"), QStringLiteral("interface NAME"), InterfaceCommand},
+        {QStringLiteral("import"), QStringLiteral("import NAME FILE [--sheet N] [--start N] [--inc N] [--dry-run]"),
+         ImportCommand},
         {QStringLiteral("render"),
          QStringLiteral("render NAME --serial N --out FILE.png [--dpi 300] [--sides front|back|both]"), RenderCommand},
     };

@@ -13,6 +13,8 @@ platform::Message::Answer CliReporter::show(const platform::Message& message)
         return m_answerYes ? Message::Answer::Yes : message.defaultAnswer;
     case Message::Buttons::OkCancel:
         return m_answerYes ? Message::Answer::Ok : message.defaultAnswer;
+    case Message::Buttons::RetryCancel:
+        return message.defaultAnswer;   // no one to wait for
     case Message::Buttons::Ok:
         break;
     }

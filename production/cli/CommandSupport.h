@@ -21,4 +21,8 @@ int Failed(const CliContext& ctx, const platform::Error& failure);
 // A serial typed on the command line: decimal digits only, 1 to 99999999.
 platform::Result<long long> ParseSerial(const QString& text);
 
+// One value on one line of a tab-separated listing: tab, line feed,
+// carriage return and backslash escaped as \t, \n, \r and \\.
+QString EscapedField(const QString& value);
+
 } // namespace cli

@@ -57,23 +57,6 @@ QStringList DisplayValues(const cardstore::RecordRow& row, int countryCode)
     return values;
 }
 
-// One value on one line of a tab-separated listing.
-QString Escaped(const QString& value)
-{
-    QString out;
-    out.reserve(value.size());
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // Loads a picture file into photo slot 1 or 2 of the card in hand.
 platform::Status LoadPhoto(CardState& s, int slot, const QString& file)
 {
@@ -291,7 +274,7 @@ int RecordsCommand(CliContext& ctx)
         for (const cardstore::RecordRow& row : list) {
             ctx.out << SerialText(row.serial);
             for (const QString& value : DisplayValues(row, country))
-                ctx.out << '\t' << Escaped(value);
+                ctx.out << '\t' << EscapedField(value);
             ctx.out << '\n';
         }
         ctx.out.flush();

@@ -24,6 +24,10 @@ TEST_F(CardFixture, DefaultCardIsCreatedOnceAndLoads)
     for (const CardObject& o : s.objects)
         serialBarcode |= o.kind == carddb::FieldType::Barcode && o.barcodeType == 8 && o.barcodeField == -1;
     EXPECT_TRUE(serialBarcode);
+    // Name and Department shrink to fit.
+    for (const CardObject& o : s.objects)
+        if (o.kind == carddb::FieldType::UserField)
+            EXPECT_NE(o.designerAdjust, 0) << o.fieldNumber;
     ASSERT_TRUE(s.cardSize.has_value());
     EXPECT_DOUBLE_EQ(s.cardSize->width, 85.6);
     CloseCard(s, env());

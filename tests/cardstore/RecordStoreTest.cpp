@@ -470,3 +470,45 @@ TEST_F(RecordStoreTest, RecoveryCompletesOrUndoesAnInterruptedSave)
         }
     }
 }
+
+// The key search is exact and case-blind: wildcard characters are plain, and
+// only trailing blanks are ignored.
+TEST_F(RecordStoreTest, KeySearchIsExactWithoutRegardToCase)
+{
+    const QStringList names{QStringLiteral("Smith"), QStringLiteral("Smithers"), QStringLiteral("7"),
+                            QStringLiteral("50%"), QStringLiteral("a_b")};
+    for (int i = 0; i < names.size(); ++i) {
+        newCard();
+        ASSERT_TRUE(saveAs(i + 1, names[i]).ok());
+    }
+    const struct {
+        const char* key;
+        long long serial;   // 0: none
+    } cases[] = {{"smith", 1}, {"SMITH ", 1}, {"Smith%", 0}, {"%", 0}, {"_mith", 0}, {"Smit?", 0}, {"Smit*", 0},
+                 {"7 ", 3},    {"7", 3},      {"50%", 4},    {"50_", 0}, {"A_B", 5},  {"a%b", 0},  {"", 0}};
+    for (const auto& c : cases) {
+        auto found = s.records->FindByKey(2, QString::fromUtf8(c.key));
+        ASSERT_TRUE(found.ok()) << found.error().toStdString();
+        EXPECT_EQ(found.value() ? found.value()->serial : 0, c.serial) << c.key;
+    }
+    EXPECT_FALSE(s.records->FindByKey(99, QStringLiteral("x")).ok());
+}
+
+TEST_F(RecordStoreTest, FlagsAloneChangeAndFlaggedRecordsList)
+{
+    for (int i = 1; i <= 3; ++i) {
+        newCard();
+        s.printStatus = i == 2 ? 0 : i;
+        ASSERT_TRUE(saveAs(i, QStringLiteral("n%1").arg(i)).ok());
+    }
+    const RecordRow before = *row(3);
+    ASSERT_TRUE(s.records->SetFlags(3, 0).value());
+    EXPECT_FALSE(s.records->SetFlags(42, 1).value());
+    const RecordRow after = *row(3);
+    EXPECT_EQ(after.flags, 0);
+    EXPECT_EQ(after.modified, before.modified);
+    EXPECT_EQ(after.values, before.values);
+    const auto flagged = s.records->FlaggedRecords().value();
+    ASSERT_EQ(flagged.size(), 1u);
+    EXPECT_EQ(flagged[0].serial, 1);
+}

@@ -24,6 +24,7 @@ QMessageBox::StandardButton ButtonOf(platform::Message::Answer answer)
     case platform::Message::Answer::Yes: return QMessageBox::Yes;
     case platform::Message::Answer::No: return QMessageBox::No;
     case platform::Message::Answer::Cancel: return QMessageBox::Cancel;
+    case platform::Message::Answer::Retry: return QMessageBox::Retry;
     case platform::Message::Answer::Ok: break;
     }
     return QMessageBox::Ok;
@@ -42,14 +43,16 @@ platform::Message::Answer MessageBoxReporter::show(const platform::Message& mess
     case Buttons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
+    case Buttons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
     }
     box.setDefaultButton(ButtonOf(message.defaultAnswer));
     switch (box.exec()) {
     case QMessageBox::Yes: return platform::Message::Answer::Yes;
     case QMessageBox::No: return platform::Message::Answer::No;
     case QMessageBox::Cancel: return platform::Message::Answer::Cancel;
+    case QMessageBox::Retry: return platform::Message::Answer::Retry;
     default:
-        if (message.buttons == Buttons::YesNoCancel)
+        if (message.buttons == Buttons::YesNoCancel || message.buttons == Buttons::RetryCancel)
             return platform::Message::Answer::Cancel;
         return message.buttons == Buttons::YesNo ? platform::Message::Answer::No : platform::Message::Answer::Ok;
     }

@@ -63,6 +63,31 @@ TEST(SqliteDatabase, TransactionRollsBackUnlessCommitted)
     EXPECT_EQ(Scalar(db, QStringLiteral("SELECT group_concat(v) FROM t")).toString(), "kept");
 }
 
+// An inner transaction's commit waits for the outer one; its rollback undoes
+// only its own changes.
+TEST(SqliteDatabase, InnerTransactionBelongsToTheOuterOne)
+{
+    testsupport::TempHome home;
+    SqliteDatabase db = OpenOrDie(home.dir() + QStringLiteral("/t.db"));
+    ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE t (v TEXT)")).ok());
+    {
+        SqliteTransaction outer(db);
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO t VALUES ('outer')")).ok());
+        {
+            SqliteTransaction inner(db);
+            ASSERT_TRUE(inner.begun().ok());
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO t VALUES ('undone')")).ok());
+        }
+        {
+            SqliteTransaction inner(db);
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO t VALUES ('inner')")).ok());
+            ASSERT_TRUE(inner.commit().ok());
+        }
+        EXPECT_EQ(Scalar(db, QStringLiteral("SELECT group_concat(v) FROM t")).toString(), "outer,inner");
+    }
+    EXPECT_TRUE(Scalar(db, QStringLiteral("SELECT count(*) FROM t")).toInt() == 0) << "the outer one never committed";
+}
+
 // BEGIN IMMEDIATE takes the write lock at once, so a second writer is told at
 // its begin rather than half way through its work.
 TEST(SqliteDatabase, SecondWriterIsRefusedAtBegin)
