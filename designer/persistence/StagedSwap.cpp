@@ -52,8 +52,11 @@ void StagedSwap::abandon()
 
 platform::Status StagedSwap::commit()
 {
+    // The mark lists the new files, so that a swap completed after a crash
+    // knows them once they have left the staging folder.
+    const QByteArray names = QDir(m_staging).entryList(QDir::Files).join(QLatin1Char('\n')).toUtf8();
     QSaveFile mark(QDir(m_staging).filePath(CommitMark));
-    if (!mark.open(QIODevice::WriteOnly) || mark.write("1") != 1 || !mark.commit())
+    if (!mark.open(QIODevice::WriteOnly) || mark.write(names) != names.size() || !mark.commit())
         return platform::Fail(QStringLiteral("Unable to complete the save in %1").arg(QDir::toNativeSeparators(m_dir)));
     return finish();
 }
@@ -72,11 +75,16 @@ platform::Status StagedSwap::recover()
 platform::Status StagedSwap::finish()
 {
     const QDir staging(m_staging), dir(m_dir);
+    QFile mark(staging.filePath(CommitMark));
+    if (!mark.open(QIODevice::ReadOnly))
+        return platform::Fail(QStringLiteral("Unable to complete the save in %1").arg(QDir::toNativeSeparators(m_dir)));
+    const QStringList names = QString::fromUtf8(mark.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    mark.close();
     QSet<QString> incoming;
-    for (const QString& name : staging.entryList(QDir::Files)) {
-        if (name == CommitMark)
-            continue;
+    for (const QString& name : names) {
         incoming.insert(name.toLower());
+        if (!QFile::exists(staging.filePath(name)))
+            continue;   // moved before the save was cut short
         std::error_code ec;
         std::filesystem::rename(staging.filePath(name).toStdString(), dir.filePath(name).toStdString(), ec);
         if (ec)

@@ -4,6 +4,7 @@
 #include "carddb/PasswordScramble.h"
 #include "persistence/CardDescription.h"
 #include "persistence/CardPassword.h"
+#include "persistence/StagedSwap.h"
 #include "platform/core/ProfileFile.h"
 #include "tests/support/ChildProcess.h"
 
@@ -297,4 +298,22 @@ TEST_F(DesignFixture, SerialRangesAreRegisteredWithANewCard)
     EXPECT_EQ(registry.readString("Staff.info", "SnStart2"), QStringLiteral("500"));
     EXPECT_EQ(registry.readString("Staff.info", "SnPath2"), QStringLiteral("/photos/b"));
     EXPECT_FALSE(registry.hasKey("Staff.info", "SnStart3"));
+}
+
+TEST(StagedSwap, ASwapCutShortAfterItsMovesIsCompletedWithoutLosingTheNewFiles)
+{
+    testsupport::TempHome tmp;
+    tmp.write(QStringLiteral("card/card.mdb"), "new");
+    tmp.write(QStringLiteral("card/contents.dbf"), "old table of another kind");
+    tmp.write(QStringLiteral("card/photo.jpg"), "a photo");
+    tmp.write(QStringLiteral("card/.saving/COMMITTED"), "card.mdb");   // every new file already moved
+    ASSERT_TRUE(persistence::StagedSwap(tmp.file(QStringLiteral("card"))).recover().ok());
+    EXPECT_EQ(tmp.read(QStringLiteral("card/card.mdb")), QByteArray("new"));
+    EXPECT_FALSE(QFile::exists(tmp.dir() + QStringLiteral("/card/contents.dbf")));
+    EXPECT_TRUE(QFile::exists(tmp.dir() + QStringLiteral("/card/photo.jpg")));
+    EXPECT_FALSE(QDir(tmp.dir() + QStringLiteral("/card/.saving")).exists());
+
+    tmp.write(QStringLiteral("card/.saving/card.mdb"), "unfinished");   // no mark: dropped
+    ASSERT_TRUE(persistence::StagedSwap(tmp.file(QStringLiteral("card"))).recover().ok());
+    EXPECT_EQ(tmp.read(QStringLiteral("card/card.mdb")), QByteArray("new"));
 }
