@@ -77,7 +77,7 @@ EntryScreenView::EntryScreenView(EntryScreen screen, WorkstationSession& session
     auto* previewBox = new QGroupBox(tr("Card preview"), this);
     auto* previewLayout = new QVBoxLayout(previewBox);
     m_preview = new ui::CardPreviewWidget(previewBox);
-    m_preview->setMinimumWidth(260);
+    m_preview->setMinimumWidth(180);
     previewLayout->addWidget(m_preview);
     previewLayout->addStretch(1);
     outer->addWidget(previewBox, 2);
@@ -109,8 +109,8 @@ QWidget* EntryScreenView::buildPhotoColumn()
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     m_photo = new PhotoFrameWidget(column);
-    m_photo->setFixedWidth(190);
-    m_photo->setMinimumHeight(230);
+    m_photo->setFixedWidth(160);
+    m_photo->setMinimumHeight(200);
     layout->addWidget(m_photo);
     connect(m_photo, &PhotoFrameWidget::cropDragged, m_presenter, &EntryPresenter::moveCrop);
 
