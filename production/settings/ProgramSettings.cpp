@@ -16,8 +16,8 @@ constexpr const char* Custom = "Custom";
 
 QString Name(const char* text) { return QString::fromLatin1(text); }
 
-// The leading decimal number of a text ("12ab" 12, "-3" -3); nullopt when it
-// does not begin with one.
+} // namespace
+
 std::optional<long long> LeadingNumber(const QString& text)
 {
     static const QRegularExpression number(QStringLiteral("^\\s*(-?\\d{1,18})"));
@@ -26,8 +26,6 @@ std::optional<long long> LeadingNumber(const QString& text)
         return std::nullopt;
     return match.captured(1).toLongLong();
 }
-
-} // namespace
 
 QString& FunctionKeyMacros::text(KeyModifier modifier, int key)
 {

@@ -81,6 +81,10 @@ QString ShutterModeKey(int slot);
 // The camera keys of photo slot 1 (A) and 2 (B).
 QString CameraKey(int slot);
 
+// The leading decimal number of a text after blanks ("12ab" 12, "-3" -3);
+// nullopt when it does not begin with one.
+std::optional<long long> LeadingNumber(const QString& text);
+
 class ProgramSettings {
 public:
     explicit ProgramSettings(const QString& programIniPath);

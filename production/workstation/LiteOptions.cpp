@@ -4,18 +4,13 @@
 #include "printing/CardPrinting.h"
 #include "printing/LayoutSettings.h"
 #include "workstation/WorkstationSession.h"
+#include "workstation/FirstFailure.h"
 
 #include <algorithm>
 
 namespace workstation {
 
 namespace {
-
-void Keep(platform::Status& first, platform::Status next)
-{
-    if (first.ok() && !next.ok())
-        first = std::move(next);
-}
 
 bool SameLayout(const render::PageLayout& a, const render::PageLayout& b)
 {
@@ -72,23 +67,23 @@ platform::Status LiteOptions::apply()
     platform::Status first;
     auto& ini = m_session.settings();
     auto& print = m_session.print();
-    Keep(first, ini.writePreview(preview));
+    KeepFirstFailure(first, ini.writePreview(preview));
     const int mode = singleCard ? 1 : 0;
-    Keep(first, ini.writePrintMode(mode));
+    KeepFirstFailure(first, ini.writePrintMode(mode));
     print.placement.printMode = mode;
 
     if (!SameLayout(m_layout, print.placement.layout)) {
-        Keep(first, printing::EndPrintDocument(print));
-        Keep(first, ini.writePaperTypeIndex(m_paperType));
+        KeepFirstFailure(first, printing::EndPrintDocument(print));
+        KeepFirstFailure(first, ini.writePaperTypeIndex(m_paperType));
         const QString key = printing::PaperTypeKey(printing::PaperTypes()[m_paperType]);
         printing::AppliedLayout applied = printing::ApplyPaperType(m_session.env().registry, key);
-        Keep(first, std::move(applied.written));
+        KeepFirstFailure(first, std::move(applied.written));
         print.placement.layout = printing::LayoutInThousandths(applied.layout);
     }
     print.placement.cardPosition = std::max(m_position, 1);
     print.startPosition = print.placement.cardPosition;
     m_session.functionKeys() = m_macros;
-    Keep(first, ini.writeBasicPrintMode(saveOnly ? 1 : 0));
+    KeepFirstFailure(first, ini.writeBasicPrintMode(saveOnly ? 1 : 0));
     m_session.applySerialTexts(serialStart, increment);
     return first;
 }

@@ -1,5 +1,7 @@
 #include "workstation/WorkstationSession.h"
 
+#include "workstation/FirstFailure.h"
+
 #include "cardstore/DefaultCard.h"
 #include "cardstore/RecordStore.h"
 #include "platform/core/FilePaths.h"
@@ -8,7 +10,6 @@
 #include "render/encoding/ChipSettings.h"
 
 #include <QDir>
-#include <QRegularExpression>
 
 namespace workstation {
 
@@ -18,16 +19,8 @@ namespace {
 // missing or below 1.
 long long SerialValue(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*(-?\\d{1,18})"));
-    const auto match = number.match(text);
-    const long long value = match.hasMatch() ? match.captured(1).toLongLong() : 0;
+    const long long value = settings::LeadingNumber(text).value_or(0);
     return value < 1 ? 1 : value;
-}
-
-void Keep(platform::Status& first, platform::Status next)
-{
-    if (first.ok() && !next.ok())
-        first = std::move(next);
 }
 
 } // namespace
@@ -109,16 +102,16 @@ bool WorkstationSession::loadLastCard(QString name)
 platform::Status WorkstationSession::saveShutdownState()
 {
     platform::Status first;
-    Keep(first, m_settings.writeFunctionKeys(m_functionKeys));
-    Keep(first, m_settings.writePrintMode(m_print.placement.printMode));
+    KeepFirstFailure(first, m_settings.writeFunctionKeys(m_functionKeys));
+    KeepFirstFailure(first, m_settings.writePrintMode(m_print.placement.printMode));
     if (m_card.open) {
-        Keep(first, m_settings.writeSerial(m_card.serial.start, m_card.serial.inc));
-        Keep(first, m_settings.writeShutterMode(m_card.currentPhotoSlot, m_photos.shutterMode));
-        Keep(first, m_settings.writeLastCard(m_card.cardName));
+        KeepFirstFailure(first, m_settings.writeSerial(m_card.serial.start, m_card.serial.inc));
+        KeepFirstFailure(first, m_settings.writeShutterMode(m_card.currentPhotoSlot, m_photos.shutterMode));
+        KeepFirstFailure(first, m_settings.writeLastCard(m_card.cardName));
     }
     auto env = captureEnv();
     capture::ClosePhotoSources(m_photos, env);
-    Keep(first, printing::EndPrintDocument(m_print));
+    KeepFirstFailure(first, printing::EndPrintDocument(m_print));
     m_print.printer.reset();
     if (m_card.open)
         cardstore::CloseCard(m_card, m_env);

@@ -98,26 +98,22 @@ QWidget* LiteOptionsPage::buildKeysGroup()
     layout->addRow(keyLabel, keyRow);
     layout->addRow(tr("&Text:"), m_macro);
 
-    connect(m_ctrl, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_busy)
-            return;
-        if (on) {
-            m_busy = true;
-            m_shift->setChecked(false);
-            m_busy = false;
-        }
-        showMacro();
-    });
-    connect(m_shift, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_busy)
-            return;
-        if (on) {
-            m_busy = true;
-            m_ctrl->setChecked(false);
-            m_busy = false;
-        }
-        showMacro();
-    });
+    // Checking one modifier box clears the other; the busy flag keeps the
+    // handlers from running inside each other.
+    const auto exclusive = [this](QCheckBox* box, QCheckBox* other) {
+        connect(box, &QCheckBox::toggled, this, [this, other](bool on) {
+            if (m_busy)
+                return;
+            if (on) {
+                m_busy = true;
+                other->setChecked(false);
+                m_busy = false;
+            }
+            showMacro();
+        });
+    };
+    exclusive(m_ctrl, m_shift);
+    exclusive(m_shift, m_ctrl);
     connect(m_key, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_busy)
             showMacro();

@@ -83,6 +83,12 @@ platform::Result<StartOptions> ParseStartOptions(const QStringList& args)
 int RunProgram(QApplication& app, const StartOptions& options)
 {
     const platform::ProgramHome home = platform::ProgramHome::Locate(options.home);
+    if (home.directory().isEmpty() || !QDir().mkpath(home.directory())) {
+        MessageBoxReporter(nullptr).show(platform::Message{
+            platform::InternalCaption(), QStringLiteral("Software not setup correctly.\n\nPlease re-install the software."),
+            platform::Message::Icon::Stop});
+        return 1;
+    }
     SingleInstance instance(home.directory());
     if (!instance.claim())
         return 0;
