@@ -29,6 +29,8 @@ public:
     // The frame asks the shown view to read the session again (after the
     // options sheet).
     virtual void refresh() {}
+    // Before the program closes: false keeps it open (the view asked).
+    virtual bool leaveAllowed() { return true; }
 };
 
 } // namespace workstation

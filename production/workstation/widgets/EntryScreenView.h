@@ -43,6 +43,7 @@ public:
     bool enabled(Command command) const override;
     void run(Command command) override;
     void refresh() override;
+    bool leaveAllowed() override { return m_presenter->confirmLeave(); }
     // FunctionKeyTarget: the macro replaces the selection of the focused field.
     void functionKey(int key, int modifierCode) override;
 

@@ -290,6 +290,8 @@ bool MainWindow::confirmClose()
 {
     if (!m_navigator.closeAllowed())
         return false;
+    if (auto* target = dynamic_cast<CommandTarget*>(centralWidget()); target && !target->leaveAllowed())
+        return false;
     const platform::Message question{platform::ProgramCaption(), QStringLiteral("Are you sure you want to finish?"),
                                      platform::Message::Icon::Question, platform::Message::Buttons::YesNo,
                                      platform::Message::Answer::Yes};
