@@ -5,8 +5,8 @@
 #include "platform/core/ProfileFile.h"
 #include "printing/LayoutSettings.h"
 #include "render/barcodes/BarcodeSettings.h"
+#include "settings/ProgramSettings.h"
 
-#include <QRegularExpression>
 
 namespace printing {
 
@@ -23,22 +23,18 @@ platform::ProfileFile ProgramIni(const cardstore::CardRegistry& registry)
 
 int ReadPrintMode(const cardstore::CardRegistry& registry)
 {
-    return ProgramIni(registry).readInt(Print, QStringLiteral("PrintMode"), render::PrintMode::FillSheet);
+    return settings::ProgramSettings(registry.home().programIni()).printMode();
 }
 
 int ReadPrintSide(const cardstore::CardRegistry& registry)
 {
-    return ProgramIni(registry).readInt(Print, QStringLiteral("PrintSide"), 3);
+    return settings::ProgramSettings(registry.home().programIni()).printSide();
 }
 
 QPoint ReadPrinterOffsets(const cardstore::CardRegistry& registry)
 {
-    const QString text = ProgramIni(registry).readString(Print, QStringLiteral("PrinterSettings"), QStringLiteral("0,0,0,0"));
-    static const QRegularExpression leading(QStringLiteral("^\\s*([-+]?\\d+),\\s*([-+]?\\d+)"));
-    const QRegularExpressionMatch m = leading.match(text);
-    if (!m.hasMatch())
-        return QPoint();
-    return QPoint(carddb::MmToThou(m.captured(1).toDouble()), carddb::MmToThou(m.captured(2).toDouble()));
+    const auto values = settings::ProgramSettings(registry.home().programIni()).printerSettings().values;
+    return QPoint(carddb::MmToThou(values[0]), carddb::MmToThou(values[1]));
 }
 
 bool ReadDualStation(const cardstore::CardRegistry& registry)

@@ -99,18 +99,20 @@ platform::Status ProgramSettings::writePrintMode(int mode) { return writeInt(Pri
 
 PrinterSettings ProgramSettings::printerSettings() const
 {
+    // Read as "%d,%d,%d,%d" reads: number after number until one is missing;
+    // the rest stay 0.
     PrinterSettings result;
     const QStringList parts = readText(Print, "PrinterSettings", QStringLiteral("0,0,0,0")).split(QLatin1Char(','));
-    if (parts.size() < 4)
-        return result;
-    PrinterSettings parsed;
-    for (size_t i = 0; i < parsed.values.size(); ++i) {
-        const auto number = LeadingNumber(parts[static_cast<int>(i)]);
-        if (!number)
-            return result;
-        parsed.values[i] = static_cast<int>(*number);
+    for (size_t i = 0; i < result.values.size() && static_cast<int>(i) < parts.size(); ++i) {
+        static const QRegularExpression whole(QStringLiteral("^\\s*[-+]?\\d+"));
+        const auto match = whole.match(parts[static_cast<int>(i)]);
+        if (!match.hasMatch())
+            break;
+        result.values[i] = match.captured(0).trimmed().toInt();
+        if (match.capturedLength(0) != parts[static_cast<int>(i)].size() && i + 1 < result.values.size())
+            break;   // "3x,4": the scan stops at the x
     }
-    return parsed;
+    return result;
 }
 
 int ProgramSettings::printSide() const { return readInt(Print, "PrintSide", 3); }

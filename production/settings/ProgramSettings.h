@@ -108,7 +108,7 @@ public:
     // Print
     int printMode() const;                         // PrintMode, 0
     platform::Status writePrintMode(int mode);
-    PrinterSettings printerSettings() const;       // "0,0,0,0"; a malformed text reads as zeros
+    PrinterSettings printerSettings() const;       // "0,0,0,0"; read as far as the numbers go, the rest 0
     int printSide() const;                         // PrintSide, 3
     int bureau() const;                            // Bureau, 0
     bool tempCard() const;                         // TempCard == 1

@@ -624,6 +624,21 @@ void EntryPresenter::moveCrop(int dx)
     emit cardChanged();
 }
 
+bool EntryPresenter::confirmLeave()
+{
+    const cardstore::CardState& card = m_session.card();
+    bool typed = false;
+    for (int slot = 1; slot < slotCount(); ++slot)
+        typed = typed || !m_typed[static_cast<size_t>(slot)].isEmpty();
+    if (card.cardSaved || (m_session.entry().cardEmpty && !typed))
+        return true;
+    switch (ask(NotSavedQuestionText(), Buttons::YesNoCancel, Answer::Yes)) {
+    case Answer::Yes: return saveCard();
+    case Answer::No: return true;
+    default: return false;
+    }
+}
+
 void EntryPresenter::loadBatch(const std::vector<long long>& serials)
 {
     m_session.entry().batch.load(serials);

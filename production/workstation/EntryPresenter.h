@@ -118,6 +118,10 @@ public:
     // A picture the scanner delivered.
     void scannedPicture(const QImage& picture);
 
+    // Before the window closes: a card with a photo or typed text that is not
+    // saved is saved, dropped or kept as the operator answers. false: stay.
+    bool confirmLeave();
+
     void loadBatch(const std::vector<long long>& serials);
     void nextInBatch();
 

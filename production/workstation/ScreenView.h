@@ -19,10 +19,18 @@ class CommandTarget {
 public:
     virtual ~CommandTarget() = default;
     virtual bool handles(Command command) const = 0;
+    // Whether a handled command can run now.
+    virtual bool enabled(Command command) const
+    {
+        (void)command;
+        return true;
+    }
     virtual void run(Command command) = 0;
     // The frame asks the shown view to read the session again (after the
     // options sheet).
     virtual void refresh() {}
+    // Before the program closes: false keeps it open (the view asked).
+    virtual bool leaveAllowed() { return true; }
 };
 
 } // namespace workstation

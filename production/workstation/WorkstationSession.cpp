@@ -87,14 +87,14 @@ bool WorkstationSession::loadLastCard(QString name)
     platform::Status loaded = cardstore::LoadCard(m_card, m_env, name);
     if (loaded)
         return true;
-    if (!loaded.error().isEmpty())
+    if (!loaded.shown())
         warn(loaded.error());
     if (name == cardstore::DefaultCardName())
         return false;
     if (platform::Status made = cardstore::EnsureDefaultCard(m_env.registry); !made)
         warn(made.error());
     loaded = cardstore::LoadCard(m_card, m_env, cardstore::DefaultCardName());
-    if (!loaded && !loaded.error().isEmpty())
+    if (!loaded && !loaded.shown())
         warn(loaded.error());
     return loaded.ok();
 }
@@ -146,7 +146,7 @@ void WorkstationSession::applySerialTexts(const QString& startText, const QStrin
         return;
     m_card.serial = cardstore::SerialCounter{start, inc};
     if (m_card.isStarted())
-        cardstore::ReserveSerialIfNew(m_card, m_env);
+        static_cast<void>(cardstore::ReserveSerialIfNew(m_card, m_env));   // a failure has been shown
 }
 
 QString WorkstationSession::frameTitle(bool titleOnly) const

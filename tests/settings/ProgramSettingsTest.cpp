@@ -107,11 +107,22 @@ TEST_F(ProgramSettingsTest, PictureQualityFollowsCompressionAndItsLock)
     }
 }
 
-TEST_F(ProgramSettingsTest, MalformedPrinterSettingsReadAsZeros)
+TEST_F(ProgramSettingsTest, PrinterSettingsAreReadAsFarAsTheirNumbersGo)
 {
-    for (const char* text : {"3,4", "a,b,c,d", "1,2,x,4"}) {
-        store(QByteArray("[Print]\nPrinterSettings=") + text + "\n");
-        EXPECT_EQ(ini.printerSettings().values, (std::array<int, 4>{0, 0, 0, 0})) << text;
+    struct Case {
+        const char* text;
+        std::array<int, 4> values;
+    };
+    const Case cases[] = {
+        {"3,4", {3, 4, 0, 0}},
+        {"a,b,c,d", {0, 0, 0, 0}},
+        {"1,2,x,4", {1, 2, 0, 0}},
+        {" 5, +6,-7,8", {5, 6, -7, 8}},
+        {"3x,4,5,6", {3, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        store(QByteArray("[Print]\nPrinterSettings=") + c.text + "\n");
+        EXPECT_EQ(ini.printerSettings().values, c.values) << c.text;
     }
 }
 

@@ -260,6 +260,25 @@ TEST_F(EntryFixture, NewCardAsksBeforeDroppingTypedText)
     EXPECT_TRUE(entry->fieldText(1).isEmpty());
 }
 
+TEST_F(EntryFixture, LeavingAsksForAnUnsavedPhoto)
+{
+    EXPECT_TRUE(entry->confirmLeave());   // nothing taken or typed
+    EXPECT_TRUE(reporter.messages.empty());
+    QImage picture(40, 50, QImage::Format_RGB888);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(entry->pastePicture(picture));
+    reporter.answers = {Message::Answer::Cancel, Message::Answer::No};
+    EXPECT_FALSE(entry->confirmLeave());
+    EXPECT_TRUE(entry->confirmLeave());
+    // Yes saves, and a failed save keeps the window.
+    reporter.answers = {Message::Answer::Yes};
+    EXPECT_FALSE(entry->confirmLeave());   // the key field "Name" is empty
+    type(QStringLiteral("Kept"));
+    reporter.answers = {Message::Answer::Yes};
+    EXPECT_TRUE(entry->confirmLeave());
+    EXPECT_TRUE(record(session->card().currentSerial));
+}
+
 TEST_F(EntryFixture, BatchFeedsRecordsUntilUsedUpOrRefused)
 {
     std::vector<long long> saved;

@@ -7,6 +7,7 @@
 #include "workstation/WorkstationSession.h"
 #include "workstation/widgets/AboutDialog.h"
 #include "workstation/widgets/CommandActions.h"
+#include "workstation/widgets/EntryScreenView.h"
 #include "workstation/widgets/FrameStatusBar.h"
 #include "workstation/widgets/FrameToolbars.h"
 #include "workstation/widgets/FunctionKeyFilter.h"
@@ -19,6 +20,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QTimer>
 #include <QUrl>
 
 namespace workstation {
@@ -113,7 +115,7 @@ void MainWindow::updateCommandStates()
 {
     auto* target = dynamic_cast<CommandTarget*>(centralWidget());
     for (const auto& [command, action] : m_actions->all()) {
-        const bool byView = target && target->handles(command);
+        const bool byView = target && target->handles(command) && target->enabled(command);
         action->setEnabled(!UnhandledUtility(command) && (FrameCommand(command) || byView
                                                          || command == Command::GotoDatabase));
     }
@@ -198,7 +200,7 @@ void MainWindow::showSplash() { (new SplashWindow(m_session.home().directory(), 
 
 bool MainWindow::replaceView(Screen screen)
 {
-    QWidget* view = m_factory ? m_factory(screen, this) : MakeScreenView(screen, *this, m_session, m_printers);
+    QWidget* view = m_factory ? m_factory(screen, this) : makeView(screen);
     if (!view)
         return false;
     setCentralWidget(view);   // the old view goes
@@ -209,6 +211,27 @@ bool MainWindow::replaceView(Screen screen)
     }
     updateCommandStates();
     return true;
+}
+
+QWidget* MainWindow::makeView(Screen screen)
+{
+    if (screen != Screen::Simple && screen != Screen::Advanced)
+        return MakeScreenView(screen, *this, m_session, m_printers);
+    EntryServices services{m_reporter, &m_printers, nullptr, {}, [this](Command command) {
+                               // After the command that asked has returned: the switch replaces its view.
+                               QTimer::singleShot(0, this, [this, command] {
+                                   if (command == Command::Session)
+                                       openSession();
+                                   else if (const Screen to = ScreenOf(command); to != Screen::None)
+                                       m_navigator.switchScreen(to);
+                                   else
+                                       m_navigator.runScreenCommand(command);
+                               });
+                           }};
+    auto* view = new EntryScreenView(screen == Screen::Simple ? EntryScreen::Simple : EntryScreen::Advanced, m_session,
+                                     std::move(services), this);
+    connect(view, &EntryScreenView::commandsChanged, this, &MainWindow::updateCommandStates);
+    return view;
 }
 
 void MainWindow::showToolbars(const std::vector<Toolbar>& shown) { m_toolbars->show(shown); }
@@ -266,6 +289,8 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 bool MainWindow::confirmClose()
 {
     if (!m_navigator.closeAllowed())
+        return false;
+    if (auto* target = dynamic_cast<CommandTarget*>(centralWidget()); target && !target->leaveAllowed())
         return false;
     const platform::Message question{platform::ProgramCaption(), QStringLiteral("Are you sure you want to finish?"),
                                      platform::Message::Icon::Question, platform::Message::Buttons::YesNo,

@@ -75,6 +75,7 @@ protected:
 
 private:
     void buildMenu();
+    QWidget* makeView(Screen screen);
     void updateCommandStates();
     bool confirmClose();
 

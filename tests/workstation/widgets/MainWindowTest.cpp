@@ -1,6 +1,7 @@
 #include "tests/workstation/SessionFixture.h"
 
 #include "printing/CardPrinting.h"
+#include "workstation/widgets/AboutDialog.h"
 #include "workstation/widgets/CommandActions.h"
 #include "workstation/widgets/FrameToolbars.h"
 #include "workstation/widgets/MainWindow.h"
@@ -179,6 +180,15 @@ TEST_F(MainWindowTest, StatusRequestsAndClockFillTheirPanes)
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("messagePane"))->text(), QStringLiteral("Card saved"));
     EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("timePane"))->text().endsWith(QStringLiteral("M ")));
     EXPECT_FALSE(window->findChild<QLabel*>(QStringLiteral("datePane"))->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, AboutBoxShowsTheDealerLinesOfTheProgramIni)
+{
+    writeProgramIni("[Custom]\nCompanyName=Badge Office Ltd\nWebPage=www.badges.example\n");
+    AboutDialog about(session->settings().dealer());
+    EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("dealerLine1"))->text(), QStringLiteral("Badge Office Ltd"));
+    EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("dealerLine2"))->text(), settings::DefaultDealer().address1);
+    EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("dealerLine6"))->text(), QStringLiteral("www.badges.example"));
 }
 
 } // namespace
