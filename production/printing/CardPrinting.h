@@ -45,7 +45,7 @@ struct CardJob {
     const render::DrawSettings* drawSettings = nullptr;
     // Graphics kept across the cards of a run; nullptr: read for this card.
     render::GraphicCache* graphics = nullptr;
-    ScreenFlags screens;
+    ScreenFlags screens = {};
 };
 
 // "Card #: %ld" with the serial.

@@ -145,8 +145,10 @@ void WorkstationSession::applySerialTexts(const QString& startText, const QStrin
     if (start == m_card.serial.start && inc == m_card.serial.inc)
         return;
     m_card.serial = cardstore::SerialCounter{start, inc};
-    if (m_card.isStarted())
-        static_cast<void>(cardstore::ReserveSerialIfNew(m_card, m_env));   // a failure has been shown
+    if (!m_card.isStarted())
+        return;
+    if (const platform::Status reserved = cardstore::ReserveSerialIfNew(m_card, m_env); !reserved && !reserved.shown())
+        m_reporter.show({platform::ProgramCaption(), reserved.error(), platform::Message::Icon::Exclamation});
 }
 
 QString WorkstationSession::frameTitle(bool titleOnly) const

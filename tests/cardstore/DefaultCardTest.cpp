@@ -25,9 +25,11 @@ TEST_F(CardFixture, DefaultCardIsCreatedOnceAndLoads)
         serialBarcode |= o.kind == carddb::FieldType::Barcode && o.barcodeType == 8 && o.barcodeField == -1;
     EXPECT_TRUE(serialBarcode);
     // Name and Department shrink to fit.
-    for (const CardObject& o : s.objects)
-        if (o.kind == carddb::FieldType::UserField)
+    for (const CardObject& o : s.objects) {
+        if (o.kind == carddb::FieldType::UserField) {
             EXPECT_NE(o.designerAdjust, 0) << o.fieldNumber;
+        }
+    }
     ASSERT_TRUE(s.cardSize.has_value());
     EXPECT_DOUBLE_EQ(s.cardSize->width, 85.6);
     CloseCard(s, env());
