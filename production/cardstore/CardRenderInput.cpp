@@ -19,7 +19,10 @@ render::RenderInput CardRenderInput(const CardState& s)
     input.slotForFieldIndex = s.fields.slotForFieldIndex;
     for (size_t i = 0; i < input.photos.size(); ++i) {
         const PhotoSlot* slot = s.photos[i].get();
-        if (!slot || slot->image.isNull())
+        // A slot that holds no picture of this card (a new card's blank
+        // picture included) leaves its frame empty.
+        const bool empty = i == 0 ? s.photoAEmpty : s.photoBEmpty;
+        if (!slot || slot->image.isNull() || empty)
             continue;
         const QImage& image = slot->image.image();
         // Without a crop the picture is fitted as capture fits it: cut to

@@ -120,7 +120,10 @@ TEST_F(PictureObjectsTest, PhotosShowTheirSlotsCropped)
         for (int x = 50; x < 100; ++x)
             halves.setPixelColor(x, y, Qt::blue);
     ASSERT_TRUE(card.photo(1)->image.assign(halves).ok());
+    ExpectProbes(render(card), {{7, 15, Qt::white}, {23, 15, Qt::white}},
+                 "a picture in a slot that holds no photo of this card (a new card's blank) shows nothing");
 
+    card.photoAEmpty = false;
     ExpectProbes(render(card), {{7, 15, Qt::red}, {23, 15, Qt::blue}, {40, 15, Qt::white}, {65, 15, Qt::white}},
                  "whole picture; empty second slot; no third slot");
 
@@ -128,6 +131,7 @@ TEST_F(PictureObjectsTest, PhotosShowTheirSlotsCropped)
     QImage green(10, 10, QImage::Format_RGB888);
     green.fill(Qt::green);
     ASSERT_TRUE(card.photo(2)->image.assign(green).ok());
+    card.photoBEmpty = false;
     ExpectProbes(render(card), {{7, 15, Qt::blue}, {23, 15, Qt::blue}, {40, 15, Qt::green}, {65, 15, Qt::white}},
                  "crop of slot 1; second photo from slot 2");
 }
