@@ -354,18 +354,6 @@ platform::Result<std::vector<RecordRow>> DatabaseContents::FlaggedRecords(int li
     return collect(stmt.value(), limit);
 }
 
-platform::Result<bool> DatabaseContents::SetFlags(long long serial, int flags)
-{
-    auto update = m_db.prepare(QStringLiteral("UPDATE [CONTENTS] SET [QVX_FLAGS] = ? WHERE [QVX_SERIAL] = ?"));
-    if (!update)
-        return platform::Fail(update.error());
-    update.value().bind(1, static_cast<double>(flags));
-    update.value().bind(2, static_cast<double>(serial));
-    if (auto done = update.value().step(); !done)
-        return platform::Fail(done.error());
-    return m_db.changes() > 0;
-}
-
 platform::Result<std::vector<RecordRow>> DatabaseContents::AllRecords(long long fromSerial, int limit)
 {
     auto stmt = m_db.prepare(QStringLiteral("SELECT %1 FROM [CONTENTS] WHERE [QVX_SERIAL] >= ? AND [QVX_SERIAL] > 0 "

@@ -86,9 +86,6 @@ public:
     platform::Result<std::optional<RecordRow>> FindByKey(int column, const QString& key);
     // Records with a print status above 0 in serial order, at most limit.
     platform::Result<std::vector<RecordRow>> FlaggedRecords(int limit = 5000);
-    // Changes the print status of one record and nothing else (not even its
-    // modification time); false when there is no such record.
-    platform::Result<bool> SetFlags(long long serial, int flags);
     // Every record in serial order from a serial on, at most limit.
     platform::Result<std::vector<RecordRow>> AllRecords(long long fromSerial = 1, int limit = 5000);
 

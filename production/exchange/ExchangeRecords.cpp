@@ -129,7 +129,7 @@ platform::Result<std::vector<RecordRow>> ExchangeRecords::flaggedRecords(int lim
 
 platform::Result<bool> ExchangeRecords::setPrintStatus(long long serial, int status)
 {
-    return m_state.records->SetFlags(serial, status);
+    return m_state.records->SetPrintStatus(serial, status);
 }
 
 platform::Status ExchangeRecords::begin()

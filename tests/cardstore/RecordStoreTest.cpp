@@ -502,8 +502,8 @@ TEST_F(RecordStoreTest, FlagsAloneChangeAndFlaggedRecordsList)
         ASSERT_TRUE(saveAs(i, QStringLiteral("n%1").arg(i)).ok());
     }
     const RecordRow before = *row(3);
-    ASSERT_TRUE(s.records->SetFlags(3, 0).value());
-    EXPECT_FALSE(s.records->SetFlags(42, 1).value());
+    ASSERT_TRUE(s.records->SetPrintStatus(3, 0).value());
+    EXPECT_FALSE(s.records->SetPrintStatus(42, 1).value());
     const RecordRow after = *row(3);
     EXPECT_EQ(after.flags, 0);
     EXPECT_EQ(after.modified, before.modified);

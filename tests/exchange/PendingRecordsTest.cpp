@@ -17,9 +17,9 @@ TEST_F(PendingRecordsTest, ListingAndReadyRows)
 {
     writeImport("\"a1\",\"x^Team^T1\"\n\"a2\"\n\"a3\"\n\"a4\"\n");
     ASSERT_EQ(poll().taken.size(), 4u);
-    ASSERT_TRUE(s.records->SetFlags(1, 1).value());
-    ASSERT_TRUE(s.records->SetFlags(3, 4).value());
-    ASSERT_TRUE(s.records->SetFlags(4, 0).value());
+    ASSERT_TRUE(s.records->SetPrintStatus(1, 1).value());
+    ASSERT_TRUE(s.records->SetPrintStatus(3, 4).value());
+    ASSERT_TRUE(s.records->SetPrintStatus(4, 0).value());
 
     InterfaceGrid list{grid};
     ExchangeRecords records(s, env());

@@ -73,7 +73,7 @@ TEST_F(UniversalInterfaceTest, LinesCreateAndUpdateRecordsByKey)
     EXPECT_EQ(grid.cell(1, 4), "Blue");
     EXPECT_EQ(grid.cell(2, 1), "1 Found");
 
-    ASSERT_TRUE(s.records->SetFlags(1, 0).value());
+    ASSERT_TRUE(s.records->SetPrintStatus(1, 0).value());
     writeImport(Line("1234", {"Note^hidden"}) + Line("1234", {"Team^Blue"}) + Line("1234", {"Team^Red"}));
     PollResult second = poll();
     ASSERT_EQ(second.taken.size(), 3u);
