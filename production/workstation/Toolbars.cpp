@@ -41,19 +41,19 @@ std::vector<Command> AdvancedSlots(bool chip)
     return Spaced({C::TakePicture, C::Download, C::Database, C::Text, C::Save, C::Print, C::NewCard});
 }
 
-std::vector<ToolbarSpec> MakeToolbars()
+std::vector<ToolbarLayout> MakeToolbars()
 {
     const auto simple = [](Toolbar id, const char* title, Command first, Command third, PictureSet set) {
-        return ToolbarSpec{id, QString::fromLatin1(title), DockEdge::Bottom, ButtonSize::Large, set,
+        return ToolbarLayout{id, QString::fromLatin1(title), DockEdge::Bottom, ButtonSize::Large, set,
                            SimpleSlots(first, third)};
     };
     const auto advanced = [](Toolbar id, const char* title, bool chip, PictureSet set) {
-        return ToolbarSpec{id, QString::fromLatin1(title), DockEdge::Bottom, ButtonSize::Large, set,
+        return ToolbarLayout{id, QString::fromLatin1(title), DockEdge::Bottom, ButtonSize::Large, set,
                            AdvancedSlots(chip)};
     };
     const auto plain = [](Toolbar id, const char* title, std::initializer_list<Command> commands,
                           DockEdge edge = DockEdge::Bottom, ButtonSize size = ButtonSize::Large) {
-        return ToolbarSpec{id, QString::fromLatin1(title), edge, size, PictureSet::Standard, Spaced(commands)};
+        return ToolbarLayout{id, QString::fromLatin1(title), edge, size, PictureSet::Standard, Spaced(commands)};
     };
     return {
         simple(Toolbar::SimpleS1, "Simple", C::Camera, C::SaveAndPrint, PictureSet::Standard),
@@ -87,16 +87,16 @@ std::vector<ToolbarSpec> MakeToolbars()
 
 } // namespace
 
-const std::vector<ToolbarSpec>& AllToolbars()
+const std::vector<ToolbarLayout>& AllToolbars()
 {
-    static const std::vector<ToolbarSpec> toolbars = MakeToolbars();
+    static const std::vector<ToolbarLayout> toolbars = MakeToolbars();
     return toolbars;
 }
 
-const ToolbarSpec& SpecOf(Toolbar toolbar)
+const ToolbarLayout& SpecOf(Toolbar toolbar)
 {
     const auto& all = AllToolbars();
-    const auto it = std::find_if(all.begin(), all.end(), [&](const ToolbarSpec& s) { return s.id == toolbar; });
+    const auto it = std::find_if(all.begin(), all.end(), [&](const ToolbarLayout& s) { return s.id == toolbar; });
     if (it == all.end())
         throw std::logic_error("unknown toolbar");
     return *it;

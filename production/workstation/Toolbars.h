@@ -26,7 +26,7 @@ enum class DockEdge { Bottom, Right };
 enum class ButtonSize { Large, Side };   // 58 x 94 with a 51 x 88 picture; 59 x 69 with 50 x 61
 enum class PictureSet { Standard, Bureau, LastPhoto };
 
-struct ToolbarSpec {
+struct ToolbarLayout {
     Toolbar id;
     QString title;
     DockEdge edge = DockEdge::Bottom;
@@ -37,8 +37,8 @@ struct ToolbarSpec {
 };
 
 // Every toolbar of the frame, in creation order.
-const std::vector<ToolbarSpec>& AllToolbars();
-const ToolbarSpec& SpecOf(Toolbar toolbar);
+const std::vector<ToolbarLayout>& AllToolbars();
+const ToolbarLayout& SpecOf(Toolbar toolbar);
 
 // The settings the toolbar choice reads each time a data entry screen is
 // shown.

@@ -28,13 +28,13 @@ QString ObjectName(Toolbar id) { return QStringLiteral("toolbar%1").arg(static_c
 FrameToolbars::FrameToolbars(QMainWindow& frame, const CommandActions& actions)
     : m_frame(frame)
 {
-    for (const ToolbarSpec& spec : AllToolbars()) {
-        auto* bar = new QToolBar(spec.title, &frame);
-        bar->setObjectName(ObjectName(spec.id));
-        bar->setAllowedAreas(AreaOf(spec.edge));
+    for (const ToolbarLayout& layout : AllToolbars()) {
+        auto* bar = new QToolBar(layout.title, &frame);
+        bar->setObjectName(ObjectName(layout.id));
+        bar->setAllowedAreas(AreaOf(layout.edge));
         bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        bar->setIconSize(PictureSize(spec.size));
-        if (spec.edge == DockEdge::Right)
+        bar->setIconSize(PictureSize(layout.size));
+        if (layout.edge == DockEdge::Right)
             bar->setOrientation(Qt::Vertical);
         int pendingSeparators = 0;
         const auto flushSeparators = [&] {
@@ -47,7 +47,7 @@ FrameToolbars::FrameToolbars(QMainWindow& frame, const CommandActions& actions)
             }
             pendingSeparators = 0;
         };
-        for (Command command : spec.buttons) {
+        for (Command command : layout.buttons) {
             if (command == Command::None) {
                 ++pendingSeparators;
                 continue;
@@ -56,11 +56,11 @@ FrameToolbars::FrameToolbars(QMainWindow& frame, const CommandActions& actions)
             QAction* action = actions.action(command);
             bar->addAction(action);
             if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
-                button->setMinimumSize(ButtonMinimum(spec.size));
+                button->setMinimumSize(ButtonMinimum(layout.size));
         }
-        frame.addToolBar(AreaOf(spec.edge), bar);
+        frame.addToolBar(AreaOf(layout.edge), bar);
         bar->hide();
-        m_toolbars[spec.id] = bar;
+        m_toolbars[layout.id] = bar;
     }
 }
 
