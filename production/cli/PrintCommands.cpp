@@ -7,6 +7,7 @@
 #include "printing/LayoutSettings.h"
 #include "printing/PrintSettings.h"
 #include "printing/QtPrintDevice.h"
+#include "render/encoding/CardValidity.h"
 
 #include <QRegularExpression>
 
@@ -30,6 +31,7 @@ struct PrintRequest {
     std::optional<int> mode;
     std::optional<int> startPosition;
     Sides sides = Sides::ByPrintSide;
+    bool check = true;   // records that fail the validity checks are not printed
 };
 
 int Usage(const CliContext& ctx, const QString& message)
@@ -58,7 +60,7 @@ QString NotASerial(const QString& text)
 std::variant<PrintRequest, int> ParseRequest(const CliContext& ctx, const cardstore::CardRegistry& registry)
 {
     const auto parsed = CliOptions::Parse(
-        ctx.args, {.flags = {},
+        ctx.args, {.flags = {QStringLiteral("--no-check")},
                    .valued = {QStringLiteral("--serials"), QStringLiteral("--serial"), QStringLiteral("--pdf"),
                               QStringLiteral("--printer"), QStringLiteral("--layout"), QStringLiteral("--paper"),
                               QStringLiteral("--mode"), QStringLiteral("--start-position"), QStringLiteral("--sides")}});
@@ -70,6 +72,7 @@ std::variant<PrintRequest, int> ParseRequest(const CliContext& ctx, const cardst
 
     PrintRequest r;
     r.card = opts.positional().first();
+    r.check = !opts.flag(QStringLiteral("--no-check"));
 
     const auto range = opts.value(QStringLiteral("--serials"));
     const QStringList listed = opts.values(QStringLiteral("--serial"));
@@ -163,6 +166,31 @@ private:
     QTextStream& m_err;
 };
 
+// Prints only the records that pass the validity checks the screens run
+// before printing; each failure shows its own messages.
+class ValidRecordsOnly final : public printing::BatchPacing {
+public:
+    ValidRecordsOnly(render::CardValidity checks, platform::Reporter& reporter)
+        : m_checks(std::move(checks)), m_reporter(reporter)
+    {
+    }
+    bool beforeCard(long long) override { return true; }
+    bool shouldPrint(const cardstore::CardState& card) override
+    {
+        if (m_checks.check(card, m_reporter))
+            return true;
+        m_refused = true;
+        return false;
+    }
+    bool afterCard(long long, int) override { return true; }
+    bool refused() const { return m_refused; }
+
+private:
+    render::CardValidity m_checks;
+    platform::Reporter& m_reporter;
+    bool m_refused = false;
+};
+
 } // namespace
 
 int PrintCommand(CliContext& ctx)
@@ -207,13 +235,18 @@ int PrintCommand(CliContext& ctx)
         .flags = printing::ReadDrawFlags(registry),
         .screens = {.databaseScreen = true},   // the database screen's batch
     };
-    const printing::BatchOutcome outcome = r.range ? printing::PrintSerialRange(state, job, r.range->first, r.range->second)
-                                                   : printing::PrintSerialList(state, job, r.serials);
+    std::optional<ValidRecordsOnly> valid;
+    if (r.check)
+        valid.emplace(render::CardValidity::Read(card.env()), card.env().reporter);
+    printing::BatchPacing* pacing = valid ? &*valid : nullptr;
+    const printing::BatchOutcome outcome = r.range
+                                               ? printing::PrintSerialRange(state, job, r.range->first, r.range->second, pacing)
+                                               : printing::PrintSerialList(state, job, r.serials, pacing);
     for (const QString& file : printer.writtenFiles())
         ctx.out << file << Qt::endl;
     if (!outcome.stopped.isEmpty())
         ctx.err << "Problem attempting to print this card." << Qt::endl << outcome.stopped << Qt::endl;
-    return outcome.ok() ? 0 : 1;
+    return outcome.ok() && !(valid && valid->refused()) ? 0 : 1;
 }
 
 } // namespace cli

@@ -6,6 +6,7 @@
 #include "cardstore/DatabaseContents.h"
 #include "cardstore/RecordFiles.h"
 #include "cardstore/RecordStore.h"
+#include "render/encoding/CardValidity.h"
 #include "render/formats/DateText.h"
 
 #include <QFileInfo>
@@ -88,7 +89,7 @@ QStringList PhotoFiles(const CardState& s, const cardstore::CardEnv& env, long l
 int SaveCommand(CliContext& ctx)
 {
     const auto opts = Options(ctx,
-                              {.flags = {QStringLiteral("--overwrite")},
+                              {.flags = {QStringLiteral("--overwrite"), QStringLiteral("--no-check")},
                                .valued = {QStringLiteral("--serial"), QStringLiteral("--set"), QStringLiteral("--photo"),
                                           QStringLiteral("--photo2"), QStringLiteral("--status"), QStringLiteral("--scan")}},
                               1);
@@ -154,6 +155,8 @@ int SaveCommand(CliContext& ctx)
     }
     if (status)
         s.printStatus = *status;
+    if (!opts->flag(QStringLiteral("--no-check")) && !render::CardValidity::Read(env).check(s, env.reporter))
+        return 1;
 
     ctx.reporter.answerYes(opts->flag(QStringLiteral("--overwrite")));
     const platform::Status saved = cardstore::SaveRecord(s, env, {.savePhotos = true, .nextFreeIfTaken = !serial});

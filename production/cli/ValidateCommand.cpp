@@ -1,13 +1,9 @@
 #include "cli/ValidateCommand.h"
 
-#include "cardstore/CardRenderInput.h"
+#include "cardstore/RecordStore.h"
 #include "cli/CommandSupport.h"
 #include "cli/LoadedCard.h"
-#include "cardstore/RecordStore.h"
-#include "platform/core/ProfileFile.h"
-#include "render/barcodes/BarcodeValidation.h"
-#include "render/encoding/MagneticStripe.h"
-#include "render/encoding/MagstripeSettings.h"
+#include "render/encoding/CardValidity.h"
 
 namespace cli {
 
@@ -31,13 +27,7 @@ int ValidateCommand(CliContext& ctx)
     if (!cardstore::LoadRecordBySerial(s, env, serial.value()))
         return 1;
 
-    const bool barcodes = render::ValidateBarcodes(cardstore::CardRenderInput(s), env.reporter) == 1;
-    const render::StripeEnv stripeEnv{
-        env.reporter,
-        render::MagstripeSettings::Read(platform::ProfileFile(env.registry.home().programIni())),
-        env.regional.countryCode};
-    const bool stripes = render::ValidateStripes(s, stripeEnv);
-    return barcodes && stripes ? 0 : 1;
+    return render::CardValidity::Read(env).check(s, env.reporter) ? 0 : 1;
 }
 
 } // namespace cli

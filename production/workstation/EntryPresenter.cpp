@@ -2,15 +2,11 @@
 
 #include "capture/PhotoCapture.h"
 #include "capture/ScannerRequests.h"
-#include "cardstore/CardRenderInput.h"
 #include "cardstore/RecordStore.h"
-#include "platform/core/ProfileFile.h"
 #include "printing/CardPrinting.h"
 #include "printing/PrintSettings.h"
-#include "render/barcodes/BarcodeValidation.h"
+#include "render/encoding/CardValidity.h"
 #include "render/encoding/ChipEncoder.h"
-#include "render/encoding/MagneticStripe.h"
-#include "render/encoding/MagstripeSettings.h"
 #include "render/formats/DateText.h"
 #include "workstation/EntryTexts.h"
 #include "workstation/WorkstationSession.h"
@@ -180,14 +176,7 @@ bool EntryPresenter::checkKeyFields(KeyCheck check)
 
 bool EntryPresenter::checkValidity()
 {
-    const cardstore::CardState& card = m_session.card();
-    if (render::ValidateBarcodes(cardstore::CardRenderInput(card), m_services.reporter) != 1)
-        return false;
-    const render::StripeEnv stripes{
-        m_services.reporter,
-        render::MagstripeSettings::Read(platform::ProfileFile(m_session.home().programIni())),
-        m_session.env().regional.countryCode};
-    return render::ValidateStripes(card, stripes);
+    return render::CardValidity::Read(m_session.env()).check(m_session.card(), m_services.reporter);
 }
 
 bool EntryPresenter::saveRecord()

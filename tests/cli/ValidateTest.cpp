@@ -24,7 +24,7 @@ TEST(CliValidate, ReportsEachFailingCheckAsWorded)
     ASSERT_TRUE(cardstore::CardRegistry(tmp.home()).RegisterCard(QStringLiteral("Goods"), reg).ok());
 
     ASSERT_EQ(Cli(tmp, {"save", "Goods", "--serial", "1", "--set", "Code=123456789012"}).status, 0);
-    ASSERT_EQ(Cli(tmp, {"save", "Goods", "--serial", "2", "--set", "Code=12A45"}).status, 0);
+    ASSERT_EQ(Cli(tmp, {"save", "Goods", "--serial", "2", "--set", "Code=12A45", "--no-check"}).status, 0);
 
     const auto good = Cli(tmp, {"validate", "Goods", "--serial", "1"});
     EXPECT_EQ(good.status, 0) << good.err.toStdString();

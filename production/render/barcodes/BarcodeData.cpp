@@ -118,4 +118,16 @@ QString BarcodeData(const RenderInput& input, const carddb::CardObject& barcode,
     return value;
 }
 
+BarcodeSymbol BarcodeSymbolOf(const RenderInput& input, const carddb::CardObject& barcode,
+                              const BarcodeSettings& settings, const platform::RegionalSettings& regional)
+{
+    BarcodeSymbol symbol;
+    symbol.type = barcode.barcodeType;
+    symbol.data = BarcodeData(input, barcode, settings, regional);
+    symbol.checkDigit = barcode.checkDigit;
+    symbol.start = barcode.startChar;
+    symbol.stop = barcode.stopChar;
+    return symbol;
+}
+
 } // namespace render

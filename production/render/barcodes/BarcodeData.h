@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/RegionalSettings.h"
+#include "render/barcodes/BarcodeRenderer.h"
 #include "render/barcodes/BarcodeSettings.h"
 #include "render/input/RenderInput.h"
 
@@ -20,6 +21,13 @@ namespace render {
 //    is above 0 and the value is all digits (an empty value included).
 QString BarcodeData(const RenderInput& input, const carddb::CardObject& barcode,
                     const BarcodeSettings& settings, const platform::RegionalSettings& regional);
+
+// The symbol a barcode object draws for the record in hand: BarcodeData
+// and the object's symbology, check-digit flag and Codabar start and stop
+// characters; how it is drawn (colour, reduction, bearers, text) is the
+// caller's.
+BarcodeSymbol BarcodeSymbolOf(const RenderInput& input, const carddb::CardObject& barcode,
+                              const BarcodeSettings& settings, const platform::RegionalSettings& regional);
 
 // Composes a multi-link list "B:" + three entries "<kind><number>" separated
 // by commas: u = value of the user data field with that FIELDINDEX, l = text

@@ -95,10 +95,6 @@ platform::Result<PreparedBarcode> PrepareBarcode(int type, const QString& data, 
     case Symbology::CodabarTerrell:
     case Symbology::CodabarHp:
         if (p.checkDigit) {
-            if (type == Symbology::CodabarTerrell && p.text.size() > kTerrellLength)
-                return platform::Fail(QStringLiteral("'%1' barcode data is too long (%2 characters at most).")
-                                          .arg(SymbologyName(type))
-                                          .arg(kTerrellLength));
             const platform::Status digit =
                 type == Symbology::CodabarTerrell ? TerrellCheckDigit(p.text) : HpCheckDigit(p.text);
             if (!digit.ok())

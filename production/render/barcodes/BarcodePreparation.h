@@ -19,10 +19,10 @@ struct PreparedBarcode {
     bool checkDigit = false;
 };
 
-// Prepares data for the symbology `type` (BARTYPE). Fails, with the
-// operator's message, for Terrell or HP data that their check digit cannot be
-// computed for: a character other than 0-9, or Terrell data longer than the
-// 11 characters its digit covers (it is refused rather than cut).
+// Prepares data for the symbology `type` (BARTYPE). Terrell data is cut to
+// the 11 characters its digit covers. Fails, with the operator's message, for
+// Terrell or HP data that their check digit cannot be computed for (a
+// character other than 0-9).
 platform::Result<PreparedBarcode> PrepareBarcode(int type, const QString& data, bool checkDigit,
                                                  QChar start, QChar stop);
 

@@ -5,6 +5,7 @@
 #include "render/barcodes/ZintMapping.h"
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <zint.h>
@@ -60,9 +61,12 @@ platform::Result<ZintSymbol> Encode(int type, const ZintRequest& request, bool b
     return s;
 }
 
-} // namespace
+struct EncodedSymbol {
+    ZintSymbol zint;
+    bool fixedProportions = false;
+};
 
-platform::Status DrawBarcode(QPainter& painter, const QRectF& target, const BarcodeSymbol& symbol)
+platform::Result<EncodedSymbol> EncodeSymbol(const BarcodeSymbol& symbol)
 {
     auto prepared = PrepareBarcode(symbol.type, symbol.data, symbol.checkDigit, symbol.start, symbol.stop);
     if (!prepared.ok())
@@ -73,15 +77,50 @@ platform::Status DrawBarcode(QPainter& painter, const QRectF& target, const Barc
     auto encoded = Encode(symbol.type, request.value(), symbol.bearers);
     if (!encoded.ok())
         return platform::Fail(encoded.error());
+    return EncodedSymbol{std::move(encoded).value(), request->fixedProportions};
+}
 
-    const QRectF area = target.normalized();
+// The line under the bars: the text zint made of the data (check digits and
+// Codabar start and stop characters included).
+void DrawHumanReadable(QPainter& painter, const QRectF& line, const QFont& font, const zint_symbol& s,
+                       const QColor& colour)
+{
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
+                     QString::fromUtf8(reinterpret_cast<const char*>(s.text)));
+}
+
+} // namespace
+
+platform::Status CheckBarcode(const BarcodeSymbol& symbol)
+{
+    auto encoded = EncodeSymbol(symbol);
+    if (!encoded.ok())
+        return platform::Fail(encoded.error());
+    return {};
+}
+
+platform::Status DrawBarcode(QPainter& painter, const QRectF& target, const BarcodeSymbol& symbol)
+{
+    auto encoded = EncodeSymbol(symbol);
+    if (!encoded.ok())
+        return platform::Fail(encoded.error());
+
+    QRectF area = target.normalized();
     if (area.width() <= 0 || area.height() <= 0)
         return {};
-    const zint_vector& v = *encoded.value()->vector;
+    QRectF textLine;
+    if (symbol.textFont) {
+        const double lineHeight = std::min(QFontMetricsF(*symbol.textFont).height(), area.height() / 2);
+        textLine = QRectF(area.left(), area.bottom() - lineHeight, area.width(), lineHeight);
+        area.setBottom(textLine.top());
+    }
+    const zint_vector& v = *encoded->zint->vector;
     double sx = area.width() / v.width;
     double sy = area.height() / v.height;
     QPointF origin = area.topLeft();
-    if (request->fixedProportions) {
+    if (encoded->fixedProportions) {
         sx = sy = std::min(sx, sy);
         origin += QPointF((area.width() - v.width * sx) / 2, (area.height() - v.height * sy) / 2);
     }
@@ -97,9 +136,9 @@ platform::Status DrawBarcode(QPainter& painter, const QRectF& target, const Barc
 
     painter.save();
     if (symbol.temporaryCard)
-        painter.fillRect(area, Qt::white);
+        painter.fillRect(target.normalized(), Qt::white);
     // The symbologies drawn are linear and postal ones: zint gives them as
-    // rectangles only (its text strings are never asked for).
+    // rectangles only (its own text strings are not used).
     for (const zint_vector_rect* r = v.rectangles; r; r = r->next) {
         double x = r->x;
         double w = r->width;
@@ -109,6 +148,8 @@ platform::Status DrawBarcode(QPainter& painter, const QRectF& target, const Barc
         }
         painter.fillRect(QRectF(origin.x() + x * sx, origin.y() + r->y * sy, w * sx, r->height * sy), bars);
     }
+    if (symbol.textFont)
+        DrawHumanReadable(painter, textLine, *symbol.textFont, *encoded->zint, bars);
     painter.restore();
     return {};
 }

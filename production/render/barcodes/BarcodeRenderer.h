@@ -3,9 +3,12 @@
 #include "platform/core/Result.h"
 
 #include <QChar>
+#include <QFont>
 #include <QRectF>
 #include <QRgb>
 #include <QString>
+
+#include <optional>
 
 class QPainter;
 
@@ -29,14 +32,22 @@ struct BarcodeSymbol {
     // background over the whole target, so the temporary-card text drawn
     // under the objects cannot run through the bars and quiet zones.
     bool temporaryCard = false;
+    // The human-readable text is drawn under the bars, in the bar colour, in
+    // this font (its size in painter units); the bars give up the text's
+    // line height. None: bars only.
+    std::optional<QFont> textFont;
 };
 
 // Draws the symbol into target (painter coordinates, y pointing down):
 // quiet zones inside the rectangle, bars stretched to its height and the
 // modules to its width (postal codes keep their proportions and are centred).
-// No human-readable text is drawn. Data the symbology cannot hold, or a
-// symbology that cannot be drawn, is refused with the operator's message and
-// nothing is drawn.
+// Human-readable text only with symbol.textFont. Data the symbology cannot
+// hold, or a symbology that cannot be drawn, is refused with the operator's
+// message and nothing is drawn.
 platform::Status DrawBarcode(QPainter& painter, const QRectF& target, const BarcodeSymbol& symbol);
+
+// Whether DrawBarcode would draw the symbol: the same preparation and
+// encoding, the same message when refused, nothing drawn.
+platform::Status CheckBarcode(const BarcodeSymbol& symbol);
 
 } // namespace render

@@ -1,6 +1,8 @@
 #include "render/barcodes/BarcodeValidation.h"
 
 #include "carddb/Schema.h"
+#include "render/barcodes/BarcodeData.h"
+#include "render/barcodes/BarcodeRenderer.h"
 #include "render/barcodes/Symbology.h"
 
 #include <algorithm>
@@ -64,9 +66,16 @@ QString Problem(int type, bool hasField, const QString& value)
     return {};
 }
 
+// DrawBarcode's refusal of the barcode as it would be drawn, empty when it draws.
+QString DrawingProblem(const RenderInput& input, const carddb::CardObject& o, const BarcodeCheck& check)
+{
+    const platform::Status drawable = CheckBarcode(BarcodeSymbolOf(input, o, check.settings, check.regional));
+    return drawable.ok() ? QString() : drawable.error();
+}
+
 } // namespace
 
-int ValidateBarcodes(const RenderInput& input, platform::Reporter& reporter)
+int ValidateBarcodes(const RenderInput& input, const BarcodeCheck& check, platform::Reporter& reporter)
 {
     int valid = 1;
     for (const carddb::CardObject& o : input.objects) {
@@ -74,7 +83,9 @@ int ValidateBarcodes(const RenderInput& input, platform::Reporter& reporter)
             continue;
         const bool hasField = o.barcodeField != -1;
         const QString value = input.value(o.barcodeField);
-        const QString problem = Problem(o.barcodeType, hasField, value);
+        QString problem = Problem(o.barcodeType, hasField, value);
+        if (problem.isEmpty())
+            problem = DrawingProblem(input, o, check);
         if (problem.isEmpty())
             continue;
         platform::Message m;

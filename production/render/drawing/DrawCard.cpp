@@ -296,16 +296,18 @@ private:
 
     void drawBarcode(const CardObject& o, const QRectF& r)
     {
-        BarcodeSymbol symbol;
-        symbol.type = o.barcodeType;
-        symbol.data = BarcodeData(m_input, o, m_settings.barcodes, m_settings.regional);
-        symbol.checkDigit = o.checkDigit;
-        symbol.start = o.startChar;
-        symbol.stop = o.stopChar;
+        BarcodeSymbol symbol = BarcodeSymbolOf(m_input, o, m_settings.barcodes, m_settings.regional);
         symbol.colour = ColourOf(o.colour).rgb();
         symbol.reduction = m_settings.barcodes.reduction;
         symbol.bearers = m_settings.barcodeBearers;
         symbol.temporaryCard = m_settings.tempCard;
+        if (o.barcodeText) {
+            // BARTEXT: the readable line at FONTSIZE, in the object's face or Arial.
+            FontSpec spec = objectFontSpec(o, o.fontSize);
+            if (spec.face.isEmpty())
+                spec.face = QStringLiteral("Arial");
+            symbol.textFont = m_fonts.font(spec);
+        }
         m_p.save();
         (void)DrawBarcode(m_p, r, symbol);   // refused data draws nothing
         m_p.restore();

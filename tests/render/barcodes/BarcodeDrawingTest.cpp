@@ -118,6 +118,7 @@ TEST_F(BarcodeDrawing, EverySymbologyAReaderKnowsDecodesToItsData)
         {"Codabar * and E", 16, "1234", false, '*', 'E', {"C1234D"}},
         {"Codabar with check digit", 16, "1234", true, 'A', 'B', {"A12345B"}},
         {"Codabar Terrell", 38, "5555", true, 'A', 'C', {"A55557C"}},
+        {"Codabar Terrell cut to 11", 38, "12345678901234", true, 'A', 'C', {"A123456789019C"}},
         {"Codabar HP", 39, "1234", true, 'D', 'A', {"D12346A"}},
         {"Codabar HP without check digit", 39, "1234", false, 'A', 'C', {"A1234C"}},
         {"Code 93", 36, "CODE93", false, 'A', 'C', {"CODE93"}},
@@ -152,8 +153,6 @@ TEST_F(BarcodeDrawing, DataTheSymbologyCannotHoldIsRefusedAndNothingDrawn)
          "'I-2 of 5' barcode data is too long (47 characters at most)."},
         {"Codabar past its stated 47", Symbol(16, QString(48, u'1')),
          "'Codabar' barcode data is too long (47 characters at most)."},
-        {"Terrell data its digit cannot cover", Symbol(38, "123456789012", true),
-         "'Codabar Terrell' barcode data is too long (11 characters at most)."},
         {"HP check digit of non-digits", Symbol(39, "12$4", true),
          "Codabar check digits can only be calculated for numbers."},
         {"EAN13 too short", Symbol(0, "1234", true), "'EAN13' barcode data needs 12 digits."},
@@ -320,6 +319,52 @@ TEST_F(BarcodeDrawing, TemporaryCardGivesTheSymbolAWhiteGround)
         EXPECT_EQ(image.pixel(quietZone), temporary ? qRgb(255, 255, 255) : under.rgb());
         EXPECT_EQ(image.pixel(5, 5), under.rgb());   // outside the target
         EXPECT_EQ(Decode(image), QStringList{"Card-0042"});
+    }
+}
+
+// The lowest row of the target holding a bar of at least minWidth dark
+// columns, from the top: where the bars end.
+int LastBarRow(const QImage& image, int minDark)
+{
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        if (DarkInRow(image, y) >= minDark)
+            last = y;
+        else if (last >= 0)
+            break;
+    return last;
+}
+
+TEST_F(BarcodeDrawing, HumanReadableTextGoesUnderTheBarsAtItsSize)
+{
+    QImage bare = Blank();
+    ASSERT_TRUE(Draw(bare, Symbol(9, "Card-0042")).ok());
+    const int fullBars = LastBarRow(bare, 200);
+
+    int previousEnd = fullBars + 1;
+    for (int pixels : {24, 48}) {
+        SCOPED_TRACE(pixels);
+        QImage image = Blank();
+        BarcodeSymbol s = Symbol(9, "Card-0042");
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(pixels);
+        s.textFont = font;
+        ASSERT_TRUE(Draw(image, s).ok());
+        EXPECT_EQ(Decode(image), QStringList{"Card-0042"});
+        const int barsEnd = LastBarRow(image, 200);
+        EXPECT_LT(barsEnd, previousEnd);   // a larger text takes more of the height
+        EXPECT_GT(barsEnd, fullBars - 3 * pixels);
+        previousEnd = barsEnd;
+        // Text below the bars, inside the target, centred.
+        QRect text;
+        for (int y = barsEnd + 1; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (IsDark(image.pixel(x, y)))
+                    text |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_TRUE(kTarget.toRect().contains(text));
+        EXPECT_GT(text.height(), pixels / 2);
+        EXPECT_NEAR(text.center().x(), kTarget.center().x(), pixels);
     }
 }
 

@@ -34,6 +34,7 @@ TEST(BarcodePreparation, PreparesDataBySymbology)
         {"Codabar HP appends its digit", 39, "1234", true, 'A', 'C', "^AC12346", false},
         {"Codabar HP without check digit", 39, "1234", false, 'A', 'C', "^AC1234", false},
         {"Codabar Terrell appends its digit", 38, "5555", true, 'T', 'N', "^TN55557", false},
+        {"Codabar Terrell cuts 14 characters to 11", 38, "12345678901234", true, 'A', 'C', "^AC123456789019", false},
         {"others unchanged", 9, "abc", true, 'A', 'C', "abc", true},
     };
     for (const PrepCase& c : cases) {
@@ -92,8 +93,6 @@ TEST(BarcodePreparation, CheckDigitsOfNonDigitsAreRefusedAndTheDataKept)
         EXPECT_EQ(terrell, QString::fromLatin1(text));
         EXPECT_EQ(hp, QString::fromLatin1(text));
     }
-    const auto longTerrell = render::PrepareBarcode(38, QStringLiteral("123456789012"), true, u'A', u'C');
-    EXPECT_EQ(longTerrell.error(), QStringLiteral("'Codabar Terrell' barcode data is too long (11 characters at most)."));
     const auto unchecked = render::PrepareBarcode(38, QStringLiteral("123456789012"), false, u'A', u'C');
     ASSERT_TRUE(unchecked.ok());
     EXPECT_EQ(unchecked->text, QStringLiteral("^AC123456789012"));

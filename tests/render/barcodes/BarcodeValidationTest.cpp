@@ -58,7 +58,6 @@ TEST(BarcodeValidation, JudgesEachSymbologyWithItsMessages)
         {12, 1, "12-4", "Error barcode I2 of 5 requires numbers only."},
         {28, kSerial, "", ""},
         {28, 1, "1234x", "Error Postnet barcode accepts numbers only."},
-        {28, 1, "12AB", ""},
         {8, 1, "abc", ""},
         {16, kSerial, "", ""},
     };
@@ -70,7 +69,7 @@ TEST(BarcodeValidation, JudgesEachSymbologyWithItsMessages)
         state.objects.push_back(Barcode(c.type, c.slot));
         testsupport::RecordingReporter reporter;
         const bool valid = *c.message == '\0';
-        EXPECT_EQ(render::ValidateBarcodes(state, reporter), valid ? 1 : 0);
+        EXPECT_EQ(render::ValidateBarcodes(state, {}, reporter), valid ? 1 : 0);
         if (valid) {
             EXPECT_TRUE(reporter.messages.empty());
             continue;
@@ -103,10 +102,61 @@ TEST(BarcodeValidation, WalksOnThroughEveryVisibleBarcode)
     state.objects.push_back(label);
 
     testsupport::RecordingReporter reporter;
-    EXPECT_EQ(render::ValidateBarcodes(state, reporter), 0);
+    EXPECT_EQ(render::ValidateBarcodes(state, {}, reporter), 0);
     EXPECT_EQ(reporter.texts(),
               QStringList({QStringLiteral("Error barcode EAN 13 requires 12 numbers. Check digit auto calculated."),
                            QStringLiteral("Error I2 of 5 barcode contains numbers only.")}));
+}
+
+struct DrawableCase {
+    const char* name;
+    int type;
+    const char* value;
+    bool checkDigit;
+    int numDigits;          // BarcodeNumDigits
+    const char* message;    // the start of the message; empty: valid
+};
+
+// A value the symbology table lets pass but that cannot be drawn as composed
+// is reported, so no barcode is left off a card that passed its checks.
+TEST(BarcodeValidation, ReportsDataThatCannotBeDrawn)
+{
+    const DrawableCase cases[] = {
+        {"PostNet letters", 28, "12AB", false, -1, "'PostNet type A' barcode data cannot be drawn: "},
+        {"Code 39 past its limit", 8,
+         "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+         "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
+         false, -1,
+         "'Code 39' barcode data is too long"},
+        {"Codabar letter", 16, "12X4", false, -1, "'Codabar' barcode data cannot be drawn: "},
+        {"HP check digit of a non-digit", 39, "12$4", true, -1,
+         "Codabar check digits can only be calculated for numbers."},
+        {"Terrell of 14 digits is cut, not refused", 38, "12345678901234", true, -1, ""},
+        {"I-2 of 5 padded past 47 digits", 12, "1", false, 48, "'I-2 of 5' barcode data is too long"},
+        {"Code 128 empty value", 9, "", false, -1, "'Code 128' barcode data cannot be drawn: "},
+        {"Code 128 empty value padded", 9, "", false, 6, ""},
+    };
+    for (const DrawableCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        render::RenderInput state;
+        state.values.resize(render::MaxFieldSlots);
+        state.values[1] = QString::fromLatin1(c.value);
+        carddb::CardObject barcode = Barcode(c.type, 1);
+        barcode.checkDigit = c.checkDigit;
+        state.objects.push_back(barcode);
+        render::BarcodeCheck check;
+        check.settings.numDigits = c.numDigits;
+        testsupport::RecordingReporter reporter;
+        const bool valid = *c.message == '\0';
+        EXPECT_EQ(render::ValidateBarcodes(state, check, reporter), valid ? 1 : 0);
+        if (valid) {
+            EXPECT_TRUE(reporter.messages.empty()) << reporter.texts().join(u'|').toStdString();
+            continue;
+        }
+        ASSERT_EQ(reporter.messages.size(), 1u);
+        EXPECT_TRUE(reporter.messages[0].text.startsWith(QString::fromLatin1(c.message)))
+            << reporter.messages[0].text.toStdString();
+    }
 }
 
 } // namespace

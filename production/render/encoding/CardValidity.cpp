@@ -1,0 +1,24 @@
+#include "render/encoding/CardValidity.h"
+
+#include "cardstore/CardRenderInput.h"
+#include "render/encoding/MagneticStripe.h"
+
+namespace render {
+
+CardValidity CardValidity::Read(const cardstore::CardEnv& env)
+{
+    const QString ini = env.registry.home().programIni();
+    CardValidity v;
+    v.m_barcodes = BarcodeCheck{ReadBarcodeSettings(ini), env.regional};
+    v.m_stripes = MagstripeSettings::Read(platform::ProfileFile(ini));
+    return v;
+}
+
+bool CardValidity::check(const cardstore::CardState& card, platform::Reporter& reporter) const
+{
+    const bool barcodes = ValidateBarcodes(cardstore::CardRenderInput(card), m_barcodes, reporter) == 1;
+    const bool stripes = ValidateStripes(card, StripeEnv{reporter, m_stripes, m_barcodes.regional.countryCode});
+    return barcodes && stripes;
+}
+
+} // namespace render
