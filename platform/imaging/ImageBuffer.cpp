@@ -3,6 +3,7 @@
 #include "platform/core/FilePaths.h"
 #include "platform/core/Reporter.h"
 #include "platform/imaging/MagickCodec.h"
+#include "platform/imaging/PictureLimits.h"
 #include "platform/imaging/RunLengthEncoder.h"
 
 #include <QBuffer>
@@ -516,6 +517,8 @@ Status ImageBuffer::load(const QString& path, FormatCode code)
     const Result<PictureInfo> info = ReadInfo(bytes, decoders);
     if (!info.ok())
         return loadFailed(*format, info.error());
+    if (const Status size = CheckPictureSize(info->width, info->height); !size)
+        return loadFailed(*format, size.error());
     if (info->width != width() || info->height != height() || info->bits != bits())
         release();
 

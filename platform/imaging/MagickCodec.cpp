@@ -1,5 +1,7 @@
 #include "platform/imaging/MagickCodec.h"
 
+#include "platform/imaging/PictureLimits.h"
+
 #include <QString>
 #include <QVector>
 
@@ -18,7 +20,13 @@ namespace {
 void InitializeOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] { Magick::InitializeMagick(nullptr); });
+    std::call_once(once, [] {
+        Magick::InitializeMagick(nullptr);
+        // A header that claims more pixels than the program reads fails in
+        // the decoder; the pixel cache never spills to a temporary file.
+        MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, MaxPicturePixels);
+        MagickLib::SetMagickResourceLimit(MagickLib::DiskResource, 0);
+    });
 }
 
 int ToByte(unsigned int quantum)

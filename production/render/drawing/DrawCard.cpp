@@ -248,11 +248,10 @@ private:
         return ColourOf(o.colour);
     }
 
-    // The outline pen's width in logical units; 0 without an outline.
+    // The outline pen's width in logical units; 0 draws a one-pixel line, as
+    // a width-0 pen does on the printer.
     int penWidth(const CardObject& o) const
     {
-        if (!o.outline)
-            return 0;
         if (m_settings.compatible)
             return std::min(static_cast<int>(o.fontSize * 10.0), 30);
         return std::max(static_cast<int>(o.fontSize * 0.1 * 39.37 + 0.5), 1);
@@ -263,10 +262,9 @@ private:
         if (!o.solidFill && !o.outline)
             return;
         m_p.save();
-        const int width = penWidth(o);
-        if (width > 0) {
+        if (o.outline) {
             QPen pen(ColourOf(o.borderColour));
-            pen.setWidthF(std::max(1.0, m_map.lengthX(width)));
+            pen.setWidthF(std::max(1.0, m_map.lengthX(penWidth(o))));
             pen.setJoinStyle(Qt::MiterJoin);
             m_p.setPen(pen);
         } else {

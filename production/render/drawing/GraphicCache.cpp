@@ -3,6 +3,7 @@
 #include "carddb/Schema.h"
 #include "platform/core/FilePaths.h"
 #include "platform/imaging/ImageBuffer.h"
+#include "platform/imaging/PictureLimits.h"
 #include "render/drawing/FlashLinks.h"
 
 #include <QFile>
@@ -35,6 +36,9 @@ QImage DecodedGraphic(const QString& path)
 {
     if (path.right(4).compare(QLatin1String(".png"), Qt::CaseInsensitive) == 0) {
         QImageReader reader(path, "png");
+        const QSize size = reader.size();
+        if (!platform::CheckPictureSize(size.width(), size.height()))
+            return {};
         QImage image = reader.read();
         if (!image.isNull())
             return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied

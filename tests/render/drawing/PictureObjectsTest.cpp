@@ -77,6 +77,27 @@ TEST_F(PictureObjectsTest, Shapes)
     }
 }
 
+// A border under 0.1 mm is a pen of width 0 in compatible printing: a
+// one-pixel line, never a missing outline.
+TEST_F(PictureObjectsTest, ThinOutlineIsAtLeastOnePixel)
+{
+    for (const char* compatible : {"0", "1"}) {
+        SCOPED_TRACE(compatible);
+        setProgramIni(QStringLiteral("Print"), QStringLiteral("BackwardsCompPrinting"), QLatin1String(compatible));
+        CardBuilder design;
+        ObjectRow& shape = AddShape(design, FT::Rectangle, 10, 10, 20, 10);
+        shape.content = QStringLiteral("1");
+        shape.borderOn = true;
+        shape.fontSize = 0.05;
+        shape.borderCol = WinBlue;
+        const QImage image = render(loadCard(design, QStringLiteral("Thin%1").arg(QLatin1String(compatible))));
+        const QRect edge = InkBox(image, QRect(PxPoint(8, 15), PxPoint(12, 15)));
+        ASSERT_FALSE(edge.isNull());
+        EXPECT_LE(edge.width(), 2);
+        EXPECT_TRUE(InkBox(image, QRect(PxPoint(15, 14), PxPoint(25, 16))).isNull());   // the inside stays empty
+    }
+}
+
 TEST_F(PictureObjectsTest, FlashColourFollowsTheField)
 {
     struct Case {
