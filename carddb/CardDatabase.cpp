@@ -171,7 +171,8 @@ platform::Result<CardDatabase> CardDatabase::Open(const QString& path)
     if (!db.ok())
         return platform::Fail(db.error());
 
-    for (const QString& table : {CtrlTable().name, ObjectsTable().name, QStringLiteral("CONTENTS")}) {
+    // The design's tables; the records may live in another card's database.
+    for (const QString& table : {CtrlTable().name, ObjectsTable().name}) {
         // Preparing reports "no such table: CTRL" in the engine's words.
         auto probe = SelectAll(db.value(), table);
         if (!probe.ok())

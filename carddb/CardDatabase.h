@@ -20,7 +20,8 @@ public:
     // Opens an existing file, not exclusive, not read-only. Fails with the
     // engine's description ("unable to open database file", "file is not a
     // database", "no such table: CTRL") when the file is missing, is not an
-    // SQLite database or lacks CTRL, OBJECTS or CONTENTS.
+    // SQLite database or lacks CTRL or OBJECTS. CONTENTS is not needed: the
+    // records may live in another card's database.
     static platform::Result<CardDatabase> Open(const QString& path);
 
     // The first CTRL row; an empty table gives no value (ok() with nullopt).

@@ -3,6 +3,7 @@
 #include "carddb/Schema.h"
 #include "cardstore/StripeDefinition.h"
 #include "platform/core/FilePaths.h"
+#include "render/formats/DateText.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,18 +108,13 @@ CardObject ObjectFromRow(const carddb::ObjectRow& row)
     return o;
 }
 
-// DATEINC: "%d,%d,%d" as days, months, years; what is missing stays 0.
+// DATEINC: "%d,%d,%d" as days, months, years; what is not read stays 0.
 std::array<int16_t, 3> ParseDateIncrement(const QString& text)
 {
+    const render::CommaNumbers n = render::ScanCommaNumbers(text);
     std::array<int16_t, 3> inc{};
-    const QStringList parts = text.split(QLatin1Char(','));
-    for (int i = 0; i < 3 && i < parts.size(); ++i) {
-        bool ok = false;
-        const int v = parts[i].trimmed().toInt(&ok);
-        if (!ok)
-            break;
-        inc[i] = static_cast<int16_t>(v);
-    }
+    for (size_t i = 0; i < inc.size(); ++i)
+        inc[i] = static_cast<int16_t>(n.values[i]);
     return inc;
 }
 
@@ -482,11 +478,8 @@ platform::Status StartCardSession(CardState& s, const CardEnv& env)
     }
     s.currentPhotoSlot = 1;
 
-    QString contentsPath = s.databasePath;
-    if (s.contentsCardName != s.cardName) {
-        auto other = env.registry.ReadCardDatabaseEntry(s.contentsCardName);
-        contentsPath = other ? other->path : QString();
-    }
+    const QString contentsPath =
+        s.contentsCardName == s.cardName ? s.databasePath : env.registry.ReadDatabasePath(s.contentsCardName);
     s.database.reset();
 
     auto records = contentsPath.isEmpty() ? platform::Result<DatabaseContents>(platform::Fail(QString()))

@@ -86,16 +86,23 @@ platform::Result<CardDatabaseEntry> CardRegistry::ReadCardDatabaseEntry(const QS
 {
     const platform::ProfileFile registry(m_home.cardInfoIni());
     const QString section = CardSection(cardName);
-    QString dbq = registry.readString(section, QStringLiteral("DBQ"), QString(), 255);
-    if (dbq.startsWith(QLatin1Char('.')))
-        dbq = ResolveRegistryPath(dbq);
-    if (dbq.isEmpty())
+    const QString path = ReadDatabasePath(cardName);
+    if (path.isEmpty())
         return platform::Fail(MissingCardEntryText(section, registry.path()));
 
     const QString driver = registry.readString(section, QStringLiteral("Driver"), QString(), 255);
     if (driver.left(6).compare(QLatin1String("Access"), Qt::CaseInsensitive) != 0)
         return platform::Fail(UnknownFormatText(cardName) + FileKindAdvice(driver));
-    return CardDatabaseEntry{platform::FindPathIgnoringCase(dbq), driver};
+    return CardDatabaseEntry{path, driver};
+}
+
+QString CardRegistry::ReadDatabasePath(const QString& cardName) const
+{
+    const platform::ProfileFile registry(m_home.cardInfoIni());
+    QString dbq = registry.readString(CardSection(cardName), QStringLiteral("DBQ"), QString(), 255);
+    if (dbq.startsWith(QLatin1Char('.')))
+        dbq = ResolveRegistryPath(dbq);
+    return dbq.isEmpty() ? QString() : platform::FindPathIgnoringCase(dbq);
 }
 
 platform::Result<QString> CardRegistry::ReadPhotoDirectory(const QString& cardName) const

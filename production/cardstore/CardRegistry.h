@@ -69,6 +69,11 @@ public:
     // unregistered card and for a kind the production program cannot open.
     platform::Result<CardDatabaseEntry> ReadCardDatabaseEntry(const QString& cardName) const;
 
+    // The card's DBQ alone, resolved and found without regard to case; empty
+    // when the card has none. What a card whose records live in another
+    // card's database (ContentsDB) needs of that card.
+    QString ReadDatabasePath(const QString& cardName) const;
+
     // The resolved photo directory without one trailing separator; an empty
     // value fails with "Cannot find %s details within %s".
     platform::Result<QString> ReadPhotoDirectory(const QString& cardName) const;

@@ -35,6 +35,10 @@ int DeclaredLimit(const QString& type)
 
 QString UserInfo(int column) { return QStringLiteral("USERINFO%1").arg(column); }
 
+// The limit of a USERINFO column the CONTENTS table lacks: its field reads
+// blank and only a blank value can be written.
+constexpr int AbsentColumn = -1;
+
 long long SerialOf(const QVariant& v)
 {
     const double d = v.toDouble();
@@ -104,24 +108,36 @@ platform::Result<DatabaseContents> DatabaseContents::Open(const QString& path, i
     std::vector<int> limits;
     for (int i = 1; i <= bound; ++i) {
         const auto type = types.constFind(UserInfo(i));
-        if (type == types.constEnd())
-            return platform::Fail(QStringLiteral("no such column: ") + UserInfo(i));
-        limits.push_back(DeclaredLimit(type.value()));
+        limits.push_back(type == types.constEnd() ? AbsentColumn : DeclaredLimit(type.value()));
     }
     return DatabaseContents(std::move(db).value(), bound, std::move(limits));
 }
 
 int DatabaseContents::columnLimit(int column) const
 {
-    return column >= 1 && column <= m_bound ? m_limits[column - 1] : 0;
+    return hasColumn(column) ? m_limits[column - 1] : 0;
+}
+
+bool DatabaseContents::hasColumn(int column) const
+{
+    return column >= 1 && column <= m_bound && m_limits[column - 1] != AbsentColumn;
 }
 
 QString DatabaseContents::selectColumns() const
 {
     QString cols = QStringLiteral("[QVX_SERIAL], [QVX_MODTM], [QVX_FLAGS]");
     for (int i = 1; i <= m_bound; ++i)
-        cols += QStringLiteral(", [%1]").arg(UserInfo(i));
+        cols += hasColumn(i) ? QStringLiteral(", [%1]").arg(UserInfo(i)) : QStringLiteral(", ''");
     return cols;
+}
+
+std::vector<int> DatabaseContents::writtenColumns() const
+{
+    std::vector<int> columns;
+    for (int i = 1; i <= m_bound; ++i)
+        if (hasColumn(i))
+            columns.push_back(i);
+    return columns;
 }
 
 RecordRow DatabaseContents::readRow(platform::SqliteStatement& stmt) const
@@ -189,7 +205,7 @@ platform::Result<bool> DatabaseContents::writeRow(const RecordRow& row, std::opt
     if (static_cast<int>(row.values.size()) > m_bound)
         return platform::Fail(QStringLiteral("The record has more values than the card has fields."));
     for (size_t i = 0; i < row.values.size(); ++i) {
-        const int limit = m_limits[i];
+        const int limit = columnLimit(static_cast<int>(i) + 1);
         if (row.values[i].size() > limit)
             return platform::Fail(QStringLiteral("The value of %1 is %2 characters long; the card database accepts at most %3.")
                                       .arg(UserInfo(static_cast<int>(i) + 1))
@@ -214,38 +230,38 @@ platform::Result<bool> DatabaseContents::writeRow(const RecordRow& row, std::opt
         }
     }
 
+    const std::vector<int> columns = writtenColumns();
+    const int serialParameter = static_cast<int>(columns.size()) + 3;
     QString assignments = QStringLiteral("[QVX_MODTM] = ?, [QVX_FLAGS] = ?");
-    for (int i = 1; i <= m_bound; ++i)
-        assignments += QStringLiteral(", [%1] = ?").arg(UserInfo(i));
+    QString names;
+    QString marks = QStringLiteral("?, ?, ?");
+    for (const int column : columns) {
+        assignments += QStringLiteral(", [%1] = ?").arg(UserInfo(column));
+        names += QStringLiteral("[%1], ").arg(UserInfo(column));
+        marks += QStringLiteral(", ?");
+    }
     auto update = m_db.prepare(QStringLiteral("UPDATE [CONTENTS] SET %1 WHERE [QVX_SERIAL] = ?").arg(assignments));
     if (!update)
         return platform::Fail(update.error());
     const auto bindValues = [&](platform::SqliteStatement& stmt, int first) {
         stmt.bind(first, row.modified);
         stmt.bind(first + 1, static_cast<double>(row.flags));
-        for (int i = 0; i < m_bound; ++i)
-            stmt.bind(first + 2 + i, i < static_cast<int>(row.values.size()) ? row.values[i] : QString(QLatin1String("")));
+        for (size_t k = 0; k < columns.size(); ++k) {
+            const auto i = static_cast<size_t>(columns[k] - 1);
+            stmt.bind(first + 2 + static_cast<int>(k), i < row.values.size() ? row.values[i] : QString(QLatin1String("")));
+        }
     };
     bindValues(update.value(), 1);
-    update.value().bind(m_bound + 3, static_cast<double>(row.serial));
+    update.value().bind(serialParameter, static_cast<double>(row.serial));
     if (auto done = update.value().step(); !done)
         return platform::Fail(done.error());
     if (m_db.changes() == 0) {
-        QString marks = QStringLiteral("?, ?, ?");
-        for (int i = 1; i <= m_bound; ++i)
-            marks += QStringLiteral(", ?");
-        auto insert = m_db.prepare(QStringLiteral("INSERT INTO [CONTENTS] ([QVX_MODTM], [QVX_FLAGS], %1[QVX_SERIAL]) VALUES (%2)")
-                                       .arg([this] {
-                                           QString c;
-                                           for (int i = 1; i <= m_bound; ++i)
-                                               c += QStringLiteral("[%1], ").arg(UserInfo(i));
-                                           return c;
-                                       }(),
-                                            marks));
+        auto insert = m_db.prepare(
+            QStringLiteral("INSERT INTO [CONTENTS] ([QVX_MODTM], [QVX_FLAGS], %1[QVX_SERIAL]) VALUES (%2)").arg(names, marks));
         if (!insert)
             return platform::Fail(insert.error());
         bindValues(insert.value(), 1);
-        insert.value().bind(m_bound + 3, static_cast<double>(row.serial));
+        insert.value().bind(serialParameter, static_cast<double>(row.serial));
         if (auto done = insert.value().step(); !done)
             return platform::Fail(done.error());
     }
@@ -302,7 +318,7 @@ platform::Result<std::vector<RecordRow>> DatabaseContents::FindRecords(const Rec
         stmt.value().bind(1, static_cast<double>(LeadingNumber(query.text)));
         return collect(stmt.value(), query.limit);
     }
-    if (query.column > m_bound)
+    if (!hasColumn(query.column))
         return platform::Fail(QStringLiteral("no such column: ") + UserInfo(query.column));
 
     // A case-blind index lets the prefix before the first wildcard narrow the
@@ -324,7 +340,7 @@ platform::Result<std::vector<RecordRow>> DatabaseContents::FindRecords(const Rec
 
 platform::Result<std::optional<RecordRow>> DatabaseContents::FindByKey(int column, const QString& key)
 {
-    if (column < 1 || column > m_bound)
+    if (!hasColumn(column))
         return platform::Fail(QStringLiteral("no such column: ") + UserInfo(column));
     const QString name = UserInfo(column);
     (void)m_db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS [QVX_FIND_%1] ON [CONTENTS] ([%1] COLLATE NOCASE)").arg(name));

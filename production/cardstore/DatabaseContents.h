@@ -40,8 +40,9 @@ struct RecordQuery {
 // (ContentsDB).
 class DatabaseContents {
 public:
-    // Fails when the file cannot be opened or CONTENTS lacks one of the
-    // columns bound for userFieldCount slots.
+    // Fails when the file cannot be opened, has no CONTENTS table or lacks
+    // QVX_SERIAL, QVX_MODTM or QVX_FLAGS. A USERINFO column it lacks reads
+    // blank (see hasColumn).
     static platform::Result<DatabaseContents> Open(const QString& path, int userFieldCount);
 
     int boundColumns() const { return m_bound; }
@@ -90,13 +91,16 @@ public:
     platform::Result<std::vector<RecordRow>> AllRecords(long long fromSerial = 1, int limit = 5000);
 
     // Characters column USERINFOk accepts: its Text size, at most the 255 that
-    // are read back.
+    // are read back; 0 when the table lacks the column.
     int columnLimit(int column) const;
+    // False for a USERINFOk the CONTENTS table lacks: its field reads blank.
+    bool hasColumn(int column) const;
 
 private:
     DatabaseContents(platform::SqliteDatabase db, int bound, std::vector<int> limits);
     platform::Result<bool> writeRow(const RecordRow& row, std::optional<long long> removeSerial, bool insertOnly);
     platform::Status refreshSerials();
+    std::vector<int> writtenColumns() const;   // the USERINFO columns present, 1-based
     void serialAdded(long long serial);
     void serialRemoved(long long serial);
     QString selectColumns() const;

@@ -303,8 +303,10 @@ int DecodeSignature(const QByteArray& bytes, SignatureBuffer& sig)
         return 0;
     const char* p = bytes.constData() + at;
     // The low 16 bits of the count, signed; a negative count is no signature.
-    int n = ReadInt16(p);
-    n = std::clamp(n, 0, SignatureBuffer::MaxPoints - 1);
+    // At most 1999 points are taken, but the per-point values follow every
+    // point the file holds (up to 2000), so they are read from there.
+    const int written = std::clamp(static_cast<int>(ReadInt16(p)), 0, SignatureBuffer::MaxPoints);
+    int n = std::min(written, SignatureBuffer::MaxPoints - 1);
     sig.minX = ReadInt16(p + 4);
     sig.minY = ReadInt16(p + 6);
     sig.maxX = ReadInt16(p + 8);
@@ -317,8 +319,9 @@ int DecodeSignature(const QByteArray& bytes, SignatureBuffer& sig)
         sig.points[i].x = ReadInt16(pts + 4 * i);
         sig.points[i].y = ReadInt16(pts + 4 * i + 2);
     }
-    const char* vals = pts + 4 * n;
-    const qsizetype valuesAvailable = (bytes.constData() + bytes.size() - vals) / 2;
+    const qsizetype valuesAt = at + 12 + 4 * qsizetype(written);
+    const qsizetype valuesAvailable = std::max<qsizetype>(0, (bytes.size() - valuesAt) / 2);
+    const char* vals = bytes.constData() + std::min(valuesAt, bytes.size());
     for (int i = 0; i < n && i < valuesAvailable; ++i)
         sig.values[i] = ReadInt16(vals + 2 * i);
     sig.count = n;

@@ -262,9 +262,10 @@ platform::Status LoadRecord(CardState& s, const CardEnv& env, const std::optiona
         ReadSignatureFile(s, env.registry, serial);
 
     const int country = env.regional.countryCode;
+    // Entry slot k lives in USERINFO(k + 1), so each slot keeps its own
+    // column even when the design's field numbers have gaps.
     for (int k = 0; k < s.userFieldCount && k < MaxSlots; ++k) {
-        const int column = s.fields.slotOf(k + 1);
-        const QString value = row && column < static_cast<int>(row->values.size()) ? row->values[column] : QString();
+        const QString value = row && k < static_cast<int>(row->values.size()) ? row->values[k] : QString();
         s.fields.values[k] = k == 0 ? DisplayDate(value, country) : value;
     }
     s.printStatus = row ? row->flags : 0;
@@ -330,11 +331,8 @@ RecordRow FillRecordFields(CardState& s, const CardEnv& env, long long serial)
     const int count = std::clamp(s.userFieldCount, 1, MaxSlots);
     row.values.assign(count, QString());
     row.values[0] = StoredDate(s.fields.values[0], env.regional.countryCode);
-    for (int k = 1; k < count; ++k) {
-        const int column = s.fields.slotOf(k + 1);
-        if (column > 0 && column < count)
-            row.values[column] = s.fields.values[k];
-    }
+    for (int k = 1; k < count; ++k)   // slot k in USERINFO(k + 1), whatever its field number
+        row.values[k] = s.fields.values[k];
     row.flags = s.printStatus;
     return row;
 }
@@ -464,6 +462,11 @@ platform::Status SaveRecord(CardState& s, const CardEnv& env, const SaveOptions&
         const RecordRow row = FillRecordFields(s, env, s.currentSerial);
         for (int column = 0; column < static_cast<int>(row.values.size()); ++column) {
             const int limit = s.records->columnLimit(column + 1);
+            if (row.values[column].size() > limit && !s.records->hasColumn(column + 1))
+                return Show(env,
+                            QStringLiteral("%1 cannot be saved: the card database has no column %2 for it.")
+                                .arg(s.fields.captions[column], QStringLiteral("USERINFO%1").arg(column + 1)),
+                            Message::Icon::Exclamation);
             if (row.values[column].size() > limit)
                 return Show(env,
                             QStringLiteral("%1 is %2 characters long; the card database accepts at most %3.")

@@ -147,12 +147,12 @@ TEST(CardDatabase, BadFilesFailWithTheEngineMessage)
                        QString());
          },
          "no such table: CTRL"},
-        {"no CONTENTS",
+        {"no OBJECTS",
          [](const QString& path) {
              RawSqlite raw(path);
-             ASSERT_EQ(raw.exec("CREATE TABLE CTRL (ID TEXT); CREATE TABLE OBJECTS (ZORDER DOUBLE);"), QString());
+             ASSERT_EQ(raw.exec("CREATE TABLE CTRL (ID TEXT); CREATE TABLE CONTENTS (QVX_SERIAL DOUBLE);"), QString());
          },
-         "no such table: CONTENTS"},
+         "no such table: OBJECTS"},
         {"empty file",
          [](const QString& path) {
              QFile f(path);

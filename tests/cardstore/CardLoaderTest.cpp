@@ -209,6 +209,14 @@ TEST_F(CardFixture, RecordsMayLiveInAnotherCardsDatabase)
     visitor.userField(QStringLiteral("Visitor"), 1, 1, 20, 5);
     addCard(QStringLiteral("Visitor"), visitor);
     ASSERT_TRUE(registry().writeString(QStringLiteral("Visitor.info"), QStringLiteral("ContentsDB"), QStringLiteral("Holder")).ok());
+    // Of the other card only its DBQ is needed, and the design's own database
+    // need not hold records at all.
+    ASSERT_TRUE(registry().deleteKey(QStringLiteral("Holder.info"), QStringLiteral("Driver")).ok());
+    {
+        auto db = platform::SqliteDatabase::Open(tmp.file(QStringLiteral("Cards/Visitor/card.mdb")), {});
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(db.value().exec(QStringLiteral("DROP TABLE CONTENTS")).ok());
+    }
 
     {   // two records in Holder's database
         auto db = platform::SqliteDatabase::Open(tmp.file(QStringLiteral("Cards/Holder/card.mdb")), {});
@@ -310,26 +318,6 @@ TEST_F(CardFixture, OpenFailuresCarryTheSystemsTexts)
     }
     EXPECT_EQ(reporter.texts(), QStringList{QStringLiteral("Cannot find Good details within ") + registryPath});
     EXPECT_EQ(tmp.read(QStringLiteral("Ini/cardinfo.ini")), registryBefore);
-}
-
-TEST_F(CardFixture, ContentsWithoutTheBoundColumnsCannotBeOpened)
-{
-    carddb::CardBuilder card;
-    card.userField(QStringLiteral("A"), 1, 1, 10, 5);
-    card.userField(QStringLiteral("B"), 1, 1, 10, 5);
-    addCard(QStringLiteral("Narrow"), card);
-    {
-        auto db = platform::SqliteDatabase::Open(tmp.file(QStringLiteral("Cards/Narrow/card.mdb")), {});
-        ASSERT_TRUE(db.ok());
-        ASSERT_TRUE(db.value().exec(QStringLiteral("DROP TABLE CONTENTS; CREATE TABLE CONTENTS (QVX_SERIAL DOUBLE, USERINFO1 TEXT, USERINFO2 TEXT, QVX_MODTM TEXT, QVX_FLAGS DOUBLE)")).ok());
-    }
-    CardState s;
-    s.cardName = QStringLiteral("Narrow");
-    ASSERT_TRUE(OpenCard(s, env()).ok());
-    EXPECT_FALSE(StartCardSession(s, env()).ok());
-    EXPECT_EQ(reporter.texts(), QStringList{QStringLiteral("Cannot open database.")});
-    EXPECT_FALSE(s.open);
-    EXPECT_FALSE(s.records.has_value());
 }
 
 TEST_F(CardFixture, CloseWritesTheSerialCounterBack)

@@ -138,10 +138,17 @@ TEST_F(RecordFilesTest, SignatureCountsAreBounded)
 {
     SignatureBuffer full;
     full.count = SignatureBuffer::MaxPoints;
-    for (int i = 0; i < full.count; ++i)
+    for (int i = 0; i < full.count; ++i) {
         full.points[i] = {static_cast<int16_t>(i), static_cast<int16_t>(-i)};
+        full.values[i] = static_cast<int16_t>(5000 + i);
+    }
     SignatureBuffer read;
     EXPECT_EQ(DecodeSignature(EncodeSignature(full), read), 1999);   // 2000 written reads as 1999
+    // The values stay with their points: they are read after all 2000 points.
+    EXPECT_EQ(read.points[1998].x, 1998);
+    EXPECT_EQ(read.values[0], 5000);
+    EXPECT_EQ(read.values[1998], 5000 + 1998);
+    EXPECT_EQ(read.values[1999], 0);
 
     QByteArray negative = EncodeSignature(full);
     negative[30] = '\x00';

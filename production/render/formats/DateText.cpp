@@ -80,23 +80,10 @@ struct StoredParts {
     int read = 0; // how many of the three numbers were read
 };
 
-// "%d,%d,%d": reading stops at the first mismatch; unread numbers stay 0.
 StoredParts ScanStored(const QString& stored)
 {
-    StoredParts parts;
-    int* fields[] = {&parts.month, &parts.day, &parts.year};
-    qsizetype pos = 0;
-    for (int k = 0; k < 3; ++k) {
-        if (k > 0) {
-            if (pos >= stored.size() || stored[pos] != u',')
-                break;
-            ++pos;
-        }
-        if (!ScanInt(stored, pos, *fields[k]))
-            break;
-        parts.read = k + 1;
-    }
-    return parts;
+    const CommaNumbers n = ScanCommaNumbers(stored);
+    return StoredParts{n.values[0], n.values[1], n.values[2], n.read};
 }
 
 QChar UpperAt(const QString& word, qsizetype i)
@@ -195,6 +182,23 @@ QString FormatWithPicture(const QDate& date, const QString& picture)
 }
 
 } // namespace
+
+CommaNumbers ScanCommaNumbers(const QString& text)
+{
+    CommaNumbers n;
+    qsizetype pos = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0) {
+            if (pos >= text.size() || text[pos] != u',')
+                break;
+            ++pos;
+        }
+        if (!ScanInt(text, pos, n.values[static_cast<size_t>(k)]))
+            break;
+        n.read = k + 1;
+    }
+    return n;
+}
 
 DateStyle DateStyleFromFormat(const QString& dateFormat)
 {

@@ -4,9 +4,10 @@
 
 #include <QDate>
 #include <QString>
-
-#include <optional>
 #include <QTime>
+
+#include <array>
+#include <optional>
 
 // The card date's text forms and the printed forms of dates and times.
 //  display form: "05 Jan 2001" (day-first) or "Jan 05 2001" (country code 1)
@@ -26,6 +27,15 @@ DateStyle DateStyleFromFormat(const QString& dateFormat);
 // month "XXX " with day and year 0: "00 XXX 0".
 QString TodayText(int countryCode);
 QString TodayText(int countryCode, const QDate& today);
+
+// Three numbers as "%d,%d,%d" reads them: blanks before each number and a
+// sign are taken, reading stops at the first mismatch, and the numbers not
+// read stay 0 ("5,x,2" gives 5, 0, 0).
+struct CommaNumbers {
+    std::array<int, 3> values{};
+    int read = 0;   // how many were read
+};
+CommaNumbers ScanCommaNumbers(const QString& text);
 
 // Month, day and year are read as "%d,%d,%d" would read them; a number that
 // cannot be read counts as 0. The day is printed "%02d", the year "%d"; a

@@ -332,3 +332,30 @@ TEST(TypedDateToStored, ReadsTheCountrysOrderAndRefusesWhatIsNoDate)
 }
 
 } // namespace
+
+// The date increment and the stored date are read as "%d,%d,%d" reads them.
+TEST(ScanCommaNumbers, ReadsAsScanfDoes)
+{
+    struct Case {
+        const char* text;
+        std::array<int, 3> values;
+        int read;
+    };
+    const Case cases[] = {
+        {"1,2,3", {1, 2, 3}, 3},
+        {" 7, -2,+3", {7, -2, 3}, 3},    // blanks before a number, signs
+        {"5 ,2,3", {5, 0, 0}, 1},        // a blank before the comma stops reading
+        {"5,,3", {5, 0, 0}, 1},
+        {"1.5,2,3", {1, 0, 0}, 1},
+        {"30,6", {30, 6, 0}, 2},
+        {"10x,1,1", {10, 0, 0}, 1},
+        {"1,2,3,4", {1, 2, 3}, 3},
+        {"", {0, 0, 0}, 0},
+        {"x", {0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        const render::CommaNumbers n = render::ScanCommaNumbers(QString::fromLatin1(c.text));
+        EXPECT_EQ(n.values, c.values) << c.text;
+        EXPECT_EQ(n.read, c.read) << c.text;
+    }
+}
