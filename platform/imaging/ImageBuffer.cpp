@@ -541,12 +541,12 @@ Status ImageBuffer::loadByExtension(const QString& path)
     return load(path, *code);
 }
 
-Status ImageBuffer::saveFailed(const FileFormat& format, SaveError error, const QString& message)
+Status ImageBuffer::saveFailed(const FileFormat& format, const SaveOptions& options, SaveError error, const QString& message)
 {
     m_status = 1;
     if (format.code == FormatCode::Jpeg) {
         const QString text = QStringLiteral("Cannot save photo image\n\nreason %1").arg(static_cast<int>(error));
-        if (m_reporter) {
+        if (m_reporter && !options.callerReports) {
             Message shown;
             shown.caption = InternalCaption();
             shown.text = text;
@@ -566,25 +566,25 @@ Status ImageBuffer::save(const QString& path, FormatCode code, const SaveOptions
     m_fileName = PictureFileName(path, code);
 
     if (m_image.isNull() || m_area.isEmpty())
-        return saveFailed(*format, SaveError::NoPicture, QStringLiteral("no picture"));
+        return saveFailed(*format, options, SaveError::NoPicture, QStringLiteral("no picture"));
     const bool whole = m_area == WorkingArea{0, 0, m_image.width() - 1, m_image.height() - 1};
     const QImage picture = whole ? m_image : m_image.copy(ToRect(m_area));
     if (picture.isNull())
-        return saveFailed(*format, SaveError::CannotEncode, QStringLiteral("Out of memory"));
+        return saveFailed(*format, options, SaveError::CannotEncode, QStringLiteral("Out of memory"));
 
     const Result<QByteArray> bytes = Encoded(picture, code, options);
     if (!bytes.ok())
-        return saveFailed(*format, SaveError::CannotEncode, bytes.error());
+        return saveFailed(*format, options, SaveError::CannotEncode, bytes.error());
 
     QSaveFile file(FindPathIgnoringCase(m_fileName));
     if (!file.open(QIODevice::WriteOnly))
-        return saveFailed(*format, SaveError::CannotCreateFile, file.errorString());
+        return saveFailed(*format, options, SaveError::CannotCreateFile, file.errorString());
     if (file.write(bytes.value()) != bytes->size()) {
         file.cancelWriting();
-        return saveFailed(*format, SaveError::CannotWriteFile, file.errorString());
+        return saveFailed(*format, options, SaveError::CannotWriteFile, file.errorString());
     }
     if (!file.commit())
-        return saveFailed(*format, SaveError::CannotCommitFile, file.errorString());
+        return saveFailed(*format, options, SaveError::CannotCommitFile, file.errorString());
     m_status = 0;
     return {};
 }

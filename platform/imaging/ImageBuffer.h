@@ -26,6 +26,9 @@ struct WorkingArea {
 
 struct SaveOptions {
     int jpegQuality = 90; // 0..100
+    // The caller shows its own message for a failed save: the JPEG failure
+    // message is not shown (the result still carries it).
+    bool callerReports = false;
 };
 
 // Error numbers of a failed save; a failed JPEG save shows the number as its
@@ -105,7 +108,7 @@ public:
 private:
     Status fail(const QString& message);
     Status loadFailed(const FileFormat& format, const QString& message);
-    Status saveFailed(const FileFormat& format, SaveError error, const QString& message);
+    Status saveFailed(const FileFormat& format, const SaveOptions& options, SaveError error, const QString& message);
     void outOfMemory();
     void setWholeArea();
     // Copies pixels and palette into the present buffer when size and format

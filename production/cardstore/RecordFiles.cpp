@@ -72,6 +72,20 @@ platform::Status MakeDirectories(const QString& filePath)
     return platform::Fail(QStringLiteral("Cannot create the directory ") + dir);
 }
 
+namespace {
+
+// True when the directory of filePath, links resolved, is base or lies below
+// it: a directory of the tree replaced by a link cannot send a write
+// elsewhere.
+bool DirectoryInside(const QString& filePath, const QString& base)
+{
+    const QString root = QFileInfo(base).canonicalFilePath();
+    const QString dir = QFileInfo(QFileInfo(filePath).absolutePath()).canonicalFilePath();
+    return !root.isEmpty() && !dir.isEmpty() && (dir == root || dir.startsWith(root + QLatin1Char('/')));
+}
+
+} // namespace
+
 RecordPath RecordFilePath(const CardState& state, const CardRegistry& registry, int slot, long long serial,
                           const QString& extension, const PathOptions& options)
 {
@@ -89,7 +103,7 @@ RecordPath RecordFilePath(const CardState& state, const CardRegistry& registry, 
     if (slot == 1) {
         const QString flat = locate(platform::JoinPath(state.photoDirectory, QString::asprintf("%08lld", serial) + extension));
         if (QFileInfo(flat).isFile())
-            return RecordPath{flat, false};
+            return RecordPath{flat, options.createDirectories && !DirectoryInside(flat, state.photoDirectory)};
     }
 
     QString text = QStringLiteral("%1").arg(static_cast<uint32_t>(serial), 7, 16, QLatin1Char('0'));
@@ -106,7 +120,7 @@ RecordPath RecordFilePath(const CardState& state, const CardRegistry& registry, 
 
     RecordPath result;
     result.path = locate(platform::JoinPath(dir, parts.join(QLatin1Char('/')) + extension));
-    if (options.createDirectories && !MakeDirectories(result.path))
+    if (options.createDirectories && (!MakeDirectories(result.path) || !DirectoryInside(result.path, dir)))
         result.error = true;
     return result;
 }
@@ -178,9 +192,17 @@ bool ProcessRunning(qint64 pid)
     return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
 }
 
-constexpr int ForeignLeftoverSeconds = 3600;
-
 } // namespace
+
+platform::Status ClearStagedPath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.exists())
+        QFile::remove(path);
+    if (QFileInfo(path).isSymLink() || QFileInfo::exists(path))
+        return platform::Fail(QStringLiteral("Cannot write ") + path);
+    return {};
+}
 
 QString StagedName(const QString& finalPath)
 {
@@ -241,7 +263,13 @@ platform::Result<StagedFile> WritePhotoFile(CardState& state, const CardRegistry
         }
     }
     const QString staged = StagedName(path.path);
-    auto saved = photo->image.save(staged, platform::FormatCode::Jpeg, {.jpegQuality = PhotoQuality(registry, *photo)});
+    if (auto cleared = ClearStagedPath(staged); !cleared) {
+        photo->error = true;
+        return platform::Fail(cleared.error());
+    }
+    // The record store shows the one message of a failed photo write.
+    auto saved = photo->image.save(staged, platform::FormatCode::Jpeg,
+                                   {.jpegQuality = PhotoQuality(registry, *photo), .callerReports = true});
     if (!saved) {
         photo->error = true;
         return platform::Fail(saved.error());
@@ -349,7 +377,7 @@ platform::Result<StagedFile> WriteSignatureFile(CardState& state, const CardRegi
                                            {.withLetter = false});
     const QString staged = StagedName(path.path);
     QSaveFile file(staged);
-    if (path.error || !file.open(QIODevice::WriteOnly))
+    if (path.error || !ClearStagedPath(staged) || !file.open(QIODevice::WriteOnly))
         return platform::Fail(QStringLiteral("Cannot write ") + staged);
     file.write(EncodeSignature(*state.signatureBuffer));
     if (!file.commit())

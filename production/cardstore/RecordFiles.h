@@ -63,14 +63,25 @@ struct StagedFile {
     QString final;
 };
 
+// Makes way for a staged or journal file of this process: removes whatever
+// stands at path (a file, or a link, left by a killed save whose process had
+// the same id), so the write that follows creates the file itself and never
+// follows a link. Fails when something remains.
+platform::Status ClearStagedPath(const QString& path);
+
 // This process's staged name of finalPath: "<name>~new-<host>-<pid>.<ext>"
 // beside it, so that two saves never write the same staged file.
 QString StagedName(const QString& finalPath);
 // true when staged is a staged name of finalPath, of any process.
 bool IsStagedNameOf(const QString& staged, const QString& finalPath);
+// Seconds after which a file of a save this process cannot check (another
+// host's, or an older version's) counts as left over.
+constexpr int ForeignLeftoverSeconds = 3600;
+
 // The staged files of finalPath that no running save owns: this process's
 // own, and those of processes of this host that are gone. Another host's
-// are counted as left over after an hour.
+// are counted as left over after ForeignLeftoverSeconds. Links are never
+// listed.
 QStringList LeftoverStagedFiles(const QString& finalPath);
 
 // Writes the slot's working area as the serial's photo (a slot without a

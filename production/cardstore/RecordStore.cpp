@@ -75,17 +75,21 @@ QByteArray RecordDigest(const RecordRow& row)
 
 namespace {
 
+// Empty when create is set and the record's directory cannot be made or
+// lies outside the photo directory.
 QString JournalPath(const CardState& s, const CardEnv& env, long long serial, bool create)
 {
-    return RecordFilePath(s, env.registry, 1, serial, QStringLiteral(".PND"),
-                          {.withLetter = false, .createDirectories = create, .findExisting = false})
-        .path;
+    const RecordPath path = RecordFilePath(s, env.registry, 1, serial, QStringLiteral(".PND"),
+                                           {.withLetter = false, .createDirectories = create, .findExisting = false});
+    return path.error ? QString() : path.path;
 }
 
 platform::Status WriteJournal(const QString& path, const RecordRow& row, const std::vector<StagedFile>& files)
 {
+    if (path.isEmpty())
+        return platform::Fail(QStringLiteral("Cannot write the record's journal."));
     QSaveFile journal(path);
-    if (!journal.open(QIODevice::WriteOnly))
+    if (!ClearStagedPath(path) || !journal.open(QIODevice::WriteOnly))
         return platform::Fail(QStringLiteral("Cannot write ") + path);
     journal.write(RecordDigest(row) + '\n');
     for (const StagedFile& f : files)
@@ -159,18 +163,26 @@ QStringList RecordFinalPaths(const CardState& s, const CardEnv& env, long long s
     return paths;
 }
 
-void RecoverRecordFiles(CardState& s, const CardEnv& env, long long serial)
+void RecoverRecordFiles(CardState& s, const CardEnv& env, long long serial, Leftovers leftovers)
 {
     if (!HasRecords(s))
         return;
     const QStringList finals = RecordFinalPaths(s, env, serial);
     // Each save writes a journal of its own; only those no running save owns
-    // are acted on (and one under the plain name, which older saves wrote).
+    // are acted on. One under the plain name was written by an older version,
+    // which may be saving still on another workstation: it is acted on only
+    // once it has been left alone as long as another host's files, and never
+    // through a link.
     const QString plainJournal = JournalPath(s, env, serial, false);
     QStringList journals = LeftoverStagedFiles(plainJournal);
-    if (QFileInfo(plainJournal).isFile())
-        journals << plainJournal;
+    const QFileInfo plain(plainJournal);
     bool kept = false;
+    if (plain.isFile() && !plain.isSymLink()) {
+        if (plain.lastModified().secsTo(QDateTime::currentDateTime()) >= ForeignLeftoverSeconds)
+            journals << plainJournal;
+        else
+            kept = true;   // its save may still run: leave its files too
+    }
     for (const QString& journalPath : journals) {
         QFile journal(journalPath);
         if (!journal.open(QIODevice::ReadOnly)) {
@@ -193,7 +205,8 @@ void RecoverRecordFiles(CardState& s, const CardEnv& env, long long serial)
         auto row = s.records->FindRecord(serial);
         if (!row)
             return;   // the database cannot tell; keep everything for a later look
-        if (row.value() && !lines.isEmpty() && RecordDigest(*row.value()) == lines[0].trimmed()) {
+        if (leftovers == Leftovers::PutInPlace && row.value() && !lines.isEmpty()
+            && RecordDigest(*row.value()) == lines[0].trimmed()) {
             if (!CommitFiles(files)) {
                 kept = true;   // keep the journal: a later load tries again
                 continue;
@@ -387,11 +400,12 @@ platform::Result<RowWrite> WriteRowWithFiles(CardState& s, const CardEnv& env, c
                                              const SaveOptions& options, std::optional<long long> moved)
 {
     const long long serial = row.serial;
-    RecoverRecordFiles(s, env, serial);
+    RecoverRecordFiles(s, env, serial, Leftovers::Discard);
     auto staged = StageFiles(s, env, serial, options);
     if (!staged)
         return staged.failure();
-    const QString journal = StagedName(JournalPath(s, env, serial, true));
+    const QString journalPath = JournalPath(s, env, serial, true);
+    const QString journal = journalPath.isEmpty() ? QString() : StagedName(journalPath);
     if (!staged.value().empty()) {
         if (auto written = WriteJournal(journal, row, staged.value()); !written) {
             DiscardFiles(staged.value());

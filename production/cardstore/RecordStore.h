@@ -77,7 +77,11 @@ void TakeBackCard(CardState& state, const CardEnv& env, const ParkedCard& parked
 // the journal. RecoverRecordFiles completes or undoes what a save of serial
 // that was cut short (a crash, a kill) left behind: the staged files go into
 // place when the committed row is the journal's, and are thrown away when not.
-void RecoverRecordFiles(CardState& state, const CardEnv& env, long long serial);
+// Before a new save of the serial (Leftovers::Discard) they are always thrown
+// away: that save writes the record's files itself.
+enum class Leftovers { PutInPlace, Discard };
+void RecoverRecordFiles(CardState& state, const CardEnv& env, long long serial,
+                        Leftovers leftovers = Leftovers::PutInPlace);
 QByteArray RecordDigest(const RecordRow& row);
 
 } // namespace cardstore

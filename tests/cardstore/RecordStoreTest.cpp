@@ -6,9 +6,11 @@
 #include "platform/core/FilePaths.h"
 #include "render/formats/DateText.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 using namespace cardstore;
@@ -229,9 +231,8 @@ TEST_F(RecordStoreTest, ARecordIsWrittenOnlyWithItsPhotoAndSignature)
     const platform::Status changed = saveAs(5, QStringLiteral("Changed"));
     EXPECT_FALSE(changed.ok());
     EXPECT_TRUE(changed.shown());
-    // The picture writer's own message comes first.
-    ASSERT_FALSE(reporter.messages.empty());
-    EXPECT_EQ(reporter.messages.back().text, QStringLiteral("Unable to save the photo for this card."));
+    // One message: the record store's, not the picture writer's as well.
+    EXPECT_EQ(reporter.texts(), QStringList{QStringLiteral("Unable to save the photo for this card.")});
     EXPECT_EQ(row(5)->values[1], QStringLiteral("Kept"));
     EXPECT_EQ(tmp.read(QDir(tmp.dir()).relativeFilePath(photoPath(5))), keptPhoto);
 
@@ -439,8 +440,9 @@ TEST_F(RecordStoreTest, RecoveryCompletesOrUndoesAnInterruptedSave)
         if (committed) {
             ASSERT_TRUE(platform::ReplaceFile(stagedSignature->staged, stagedSignature->final).ok());
         }
-        const QString journal = RecordFilePath(s, CardRegistry(tmp.home()), 1, 8, QStringLiteral(".PND"),
-                                               {.withLetter = false}).path;
+        const QString journal = StagedName(RecordFilePath(s, CardRegistry(tmp.home()), 1, 8, QStringLiteral(".PND"),
+                                                          {.withLetter = false})
+                                               .path);
         QFile j(journal);
         ASSERT_TRUE(j.open(QIODevice::WriteOnly));
         // A line naming files outside the record is never acted on.
@@ -511,4 +513,151 @@ TEST_F(RecordStoreTest, FlagsAloneChangeAndFlaggedRecordsList)
     const auto flagged = s.records->FlaggedRecords().value();
     ASSERT_EQ(flagged.size(), 1u);
     EXPECT_EQ(flagged[0].serial, 1);
+}
+
+// The second photo slot (here a thumbprint) is written, read back and
+// deleted with the record, beside the first.
+TEST_F(CardFixture, SecondPhotoSlotFollowsTheRecord)
+{
+    carddb::CardBuilder card;
+    card.userField(QStringLiteral("Name"), 1, 30, 20, 5);
+    card.photo(QLatin1Char('a'), QStringLiteral("Face"), 1, 1, 20, 25);
+    carddb::ObjectRow thumb;
+    thumb.fieldType = carddb::FieldType::Thumbprint;
+    thumb.width = 10;
+    thumb.height = 12;
+    card.object(thumb);
+    addCard(QStringLiteral("Two"), card);
+    CardState s;
+    load(s, QStringLiteral("Two"));
+    ASSERT_EQ(s.photoObjects(), 2);
+    (void)ClearCard(s, env());
+
+    const QRgb colours[] = {qRgb(200, 20, 20), qRgb(20, 20, 200)};
+    for (int slot = 1; slot <= 2; ++slot) {
+        QImage picture(60, 72, QImage::Format_RGB888);
+        picture.fill(colours[slot - 1]);
+        ASSERT_TRUE(s.photo(slot)->image.assign(picture).ok());
+    }
+    s.currentSerial = 4;
+    s.fields.values[1] = QStringLiteral("Ann");
+    ASSERT_TRUE(SaveRecord(s, env()).ok()) << reporter.texts().join(u'|').toStdString();
+    const CardRegistry registry(tmp.home());
+    const QString first = RecordFilePath(s, registry, 1, 4, QStringLiteral(".JPG"), {.createDirectories = false}).path;
+    const QString second = RecordFilePath(s, registry, 2, 4, QStringLiteral(".JPG"), {.createDirectories = false}).path;
+    EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("4a.JPG"));    // the slots' letters
+    EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("4t.JPG"));
+    ASSERT_TRUE(QFile::exists(first));
+    ASSERT_TRUE(QFile::exists(second));
+
+    (void)ClearCard(s, env());
+    s.currentSerial = 4;
+    ASSERT_TRUE(LoadRecordBySerial(s, env(), 4).ok());
+    EXPECT_FALSE(s.photoAEmpty);
+    EXPECT_FALSE(s.photoBEmpty);
+    for (int slot = 1; slot <= 2; ++slot) {
+        const QImage loaded = s.photo(slot)->image.image();
+        ASSERT_FALSE(loaded.isNull()) << slot;
+        const QColor centre = loaded.pixelColor(loaded.width() / 2, loaded.height() / 2);
+        EXPECT_NEAR(centre.red(), qRed(colours[slot - 1]), 12) << slot;
+        EXPECT_NEAR(centre.blue(), qBlue(colours[slot - 1]), 12) << slot;
+    }
+
+    EXPECT_TRUE(DeleteRecord(s, env(), 4).value());
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_FALSE(QFile::exists(second));
+}
+
+// A killed save's journal and staged photo are thrown away by the next save
+// of that serial, never put in place, even when its row was committed.
+TEST_F(RecordStoreTest, NextSaveDiscardsWhatAKilledSaveLeft)
+{
+    setPhoto(qRgb(250, 250, 0));
+    ASSERT_TRUE(saveAs(8, QStringLiteral("Old")).ok());
+
+    setPhoto(qRgb(0, 0, 250));
+    s.fields.values[1] = QStringLiteral("Killed");
+    const RecordRow killedRow = FillRecordFields(s, env(), 8);
+    auto staged = WritePhotoFile(s, CardRegistry(tmp.home()), 1, 8);
+    ASSERT_TRUE(staged.ok());
+    ASSERT_TRUE(s.records->WriteRecord(killedRow).ok());
+    const QString journal = StagedName(
+        RecordFilePath(s, CardRegistry(tmp.home()), 1, 8, QStringLiteral(".PND"), {.withLetter = false}).path);
+    tmp.write(QDir(tmp.dir()).relativeFilePath(journal),
+              RecordDigest(killedRow) + '\n' + staged->staged.toUtf8() + '\t' + staged->final.toUtf8() + '\n');
+
+    setPhoto(qRgb(0, 250, 0));
+    ASSERT_TRUE(saveAs(8, QStringLiteral("Next")).ok());
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u'|').toStdString();
+    EXPECT_EQ(row(8)->values[1], QStringLiteral("Next"));
+    s.currentSerial = 8;
+    ASSERT_TRUE(LoadRecordBySerial(s, env(), 8).ok());
+    const QColor c = s.photo(1)->image.image().pixelColor(5, 5);
+    EXPECT_NEAR(c.green(), 250, 12);
+    EXPECT_NEAR(c.blue(), 0, 12);
+}
+
+// A journal under the plain name comes from an older version that may still
+// be saving elsewhere: left alone while recent, acted on once stale.
+TEST_F(RecordStoreTest, APlainNamedJournalIsActedOnOnlyWhenStale)
+{
+    setPhoto(qRgb(250, 250, 0));
+    ASSERT_TRUE(saveAs(8, QStringLiteral("Old")).ok());
+    setPhoto(qRgb(0, 0, 250));
+    const RecordRow row8 = *row(8);
+    auto staged = WritePhotoFile(s, CardRegistry(tmp.home()), 1, 8);
+    ASSERT_TRUE(staged.ok());
+    const QString journal =
+        RecordFilePath(s, CardRegistry(tmp.home()), 1, 8, QStringLiteral(".PND"), {.withLetter = false}).path;
+    tmp.write(QDir(tmp.dir()).relativeFilePath(journal),
+              RecordDigest(row8) + '\n' + staged->staged.toUtf8() + '\t' + staged->final.toUtf8() + '\n');
+
+    s.currentSerial = 8;
+    ASSERT_TRUE(LoadRecordBySerial(s, env(), 8).ok());
+    EXPECT_TRUE(QFile::exists(journal));
+    EXPECT_TRUE(QFile::exists(staged->staged));
+    EXPECT_NEAR(s.photo(1)->image.image().pixelColor(5, 5).red(), 250, 12);   // still the old photo
+
+    QFile aged(journal);
+    ASSERT_TRUE(aged.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(aged.setFileTime(QDateTime::currentDateTime().addSecs(-2 * ForeignLeftoverSeconds),
+                                 QFileDevice::FileModificationTime));
+    aged.close();
+    ASSERT_TRUE(LoadRecordBySerial(s, env(), 8).ok());
+    EXPECT_FALSE(QFile::exists(journal));
+    EXPECT_FALSE(QFile::exists(staged->staged));
+    EXPECT_NEAR(s.photo(1)->image.image().pixelColor(5, 5).blue(), 250, 12);   // put in place
+}
+
+// A link standing at a staged name, or a directory of the record's tree
+// replaced by a link, never makes a save write outside the photo directory.
+TEST_F(RecordStoreTest, StagedFilesNeverFollowALink)
+{
+    const QString outside = tmp.file(QStringLiteral("elsewhere/victim.txt"));
+    tmp.write(QStringLiteral("elsewhere/victim.txt"), "keep");
+
+    // A link at this process's staged photo name and staged journal name.
+    const QString photo = photoPath(9);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(photo).path()));
+    ASSERT_TRUE(QFile::link(outside, StagedName(photo)));
+    const QString journal = StagedName(
+        RecordFilePath(s, CardRegistry(tmp.home()), 1, 9, QStringLiteral(".PND"), {.withLetter = false}).path);
+    ASSERT_TRUE(QFile::link(outside, journal));
+    setPhoto(qRgb(0, 250, 0));
+    ASSERT_TRUE(saveAs(9, QStringLiteral("Linked")).ok()) << reporter.texts().join(u'|').toStdString();
+    EXPECT_EQ(tmp.read(QStringLiteral("elsewhere/victim.txt")), QByteArray("keep"));
+    EXPECT_FALSE(QFileInfo(photo).isSymLink());
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u'|').toStdString();
+
+    // The tree's last directory of serial 0x10 replaced by a link to elsewhere.
+    newCard();
+    const QString treePhoto = photoPath(0x10);
+    const QString treeDir = QFileInfo(treePhoto).path();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(treeDir).path()));
+    ASSERT_TRUE(QFile::link(QFileInfo(outside).path(), treeDir));
+    reporter.messages.clear();
+    EXPECT_FALSE(saveAs(0x10, QStringLiteral("Escaped")).ok());
+    EXPECT_EQ(reporter.texts(), QStringList{QStringLiteral("Unable to save the photo for this card.")});
+    EXPECT_FALSE(row(0x10));
+    EXPECT_EQ(QDir(QFileInfo(outside).path()).entryList(QDir::Files), QStringList{QStringLiteral("victim.txt")});
 }
