@@ -203,6 +203,9 @@ platform::Status PrintOnPrinter(PrintState& state, const CardJob& job)
 
     state.rememberedPhotoSlot = job.card.currentPhotoSlot;
     platform::Status result = Draw(state, job);
+    const bool backDrawn = DrawsBack(job.sides, job.env.registry) && HasBackObjects(job.card);
+    state.placement.cardPosition +=
+        render::PositionsTaken(state.placement, state.placement.cardPosition, backDrawn) - 1;
     platform::Status ended = EndCardPage(state, job.screens);
     job.card.currentPhotoSlot = state.rememberedPhotoSlot;
     state.startPosition = state.placement.cardPosition;

@@ -133,3 +133,44 @@ TEST_F(PrintOnPrinter, ChoosingAnotherPrinterFinishesTheOpenSheetFirst)
 }
 
 } // namespace
+
+namespace {
+
+// A card whose back is drawn beside it takes the next column too: the next
+// card goes after that back, never over it.
+TEST_F(PrintTest, ABackDrawnIntoTheNextColumnTakesThatPosition)
+{
+    makeCard(CardContents{3, true, {}});
+    cardstore::CardState card;
+    load(card, QStringLiteral("Test"));
+    const cardstore::CardEnv cardEnv = env();
+    PdfSelector selector(pdf(QStringLiteral("backs.pdf")));
+    RecordingProgress progress;
+    printing::PrintState state;
+    state.placement.layout = printing::LayoutInThousandths(printing::ParsePageLayout(QStringLiteral("10,15,5,5,54,86,4,2")));
+    state.placement.printMode = render::PrintMode::FillSheet;
+    for (long long serial = 1; serial <= 3; ++serial) {
+        card.currentSerial = serial;
+        ASSERT_TRUE(cardstore::LoadRecordBySerial(card, cardEnv, serial).ok());
+        ASSERT_TRUE(printing::PrintOnPrinter(state, {.card = card, .env = cardEnv, .selector = &selector,
+                                                     .progress = &progress, .sides = render::Sides::Both, .flags = {}})
+                        .ok());
+    }
+    EXPECT_EQ(progress.shown, (QStringList{QStringLiteral("Queuing card 1 of 8\n\nPlease Wait ..."),
+                                           QStringLiteral("Queuing card 3 of 8\n\nPlease Wait ..."),
+                                           QStringLiteral("Queuing card 5 of 8\n\nPlease Wait ...")}));
+    EXPECT_EQ(state.startPosition, 7);
+    ASSERT_TRUE(printing::FlushPrintDocument(state).ok());
+    cardstore::CloseCard(card, cardEnv);
+
+    // Rows of 91 mm, columns of 59 mm from (10, 15): fronts in the first
+    // column, backs in the second, row by row.
+    const QImage sheet = page(pdf(QStringLiteral("backs.pdf")));
+    ASSERT_FALSE(sheet.isNull());
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_GT(BlockInk(sheet, 10, 15 + 91 * row), 0.9) << row;
+        EXPECT_GT(BlockInk(sheet, 69, 15 + 91 * row), 0.9) << row;
+    }
+}
+
+} // namespace

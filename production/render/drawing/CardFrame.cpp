@@ -43,4 +43,12 @@ int BackSideShift(const CardPlacement& placement, int position, int designWidth)
     return firstColumn ? static_cast<int>(std::clamp<long long>(pitch, -1'000'000'000, 1'000'000'000)) : 0;
 }
 
+int PositionsTaken(const CardPlacement& placement, int position, bool backDrawn)
+{
+    const PageLayout& l = placement.layout;
+    if (!backDrawn || placement.printMode == PrintMode::DoubleSided || Columns(l) <= 1)
+        return 1;
+    return (position - 1) % l.columns == 0 ? 2 : 1;
+}
+
 } // namespace render

@@ -49,4 +49,10 @@ QPoint CardOrigin(const CardPlacement& placement, int position);
 // the front.
 int BackSideShift(const CardPlacement& placement, int position, int designWidth = 0);
 
+// The sheet positions the card at position fills: 2 when its back is drawn
+// beside it into the next column (a first-column card of a layout with
+// several columns, print mode not DoubleSided), so that the next card goes
+// after that back instead of over it; else 1.
+int PositionsTaken(const CardPlacement& placement, int position, bool backDrawn);
+
 } // namespace render
