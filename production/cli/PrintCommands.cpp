@@ -204,7 +204,7 @@ int PrintCommand(CliContext& ctx)
         .selector = &selector,
         .progress = &progress,
         .sides = r.sides,
-        .flags = printing::ReadDrawFlags(registry),
+        .flags = printing::ReadPrintFlags(registry),
         .screens = {.databaseScreen = true},   // the database screen's batch
     };
     const printing::BatchOutcome outcome = r.range ? printing::PrintSerialRange(state, job, r.range->first, r.range->second)

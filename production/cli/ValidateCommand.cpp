@@ -4,7 +4,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/LoadedCard.h"
 #include "cardstore/RecordStore.h"
-#include "platform/core/ProfileFile.h"
+#include "settings/ProgramSettings.h"
 #include "render/barcodes/BarcodeValidation.h"
 #include "render/encoding/MagneticStripe.h"
 #include "render/encoding/MagstripeSettings.h"
@@ -34,7 +34,7 @@ int ValidateCommand(CliContext& ctx)
     const bool barcodes = render::ValidateBarcodes(cardstore::CardRenderInput(s), env.reporter) == 1;
     const render::StripeEnv stripeEnv{
         env.reporter,
-        render::MagstripeSettings::Read(platform::ProfileFile(env.registry.home().programIni())),
+        render::MagstripeSettings::Read(settings::ProgramSettings(env.registry.home().programIni()).magstripe()),
         env.regional.countryCode};
     const bool stripes = render::ValidateStripes(s, stripeEnv);
     return barcodes && stripes ? 0 : 1;

@@ -4,7 +4,6 @@
 #include "capture/ScannerRequests.h"
 #include "cardstore/CardRenderInput.h"
 #include "cardstore/RecordStore.h"
-#include "platform/core/ProfileFile.h"
 #include "printing/CardPrinting.h"
 #include "printing/PrintSettings.h"
 #include "render/barcodes/BarcodeValidation.h"
@@ -185,7 +184,7 @@ bool EntryPresenter::checkValidity()
         return false;
     const render::StripeEnv stripes{
         m_services.reporter,
-        render::MagstripeSettings::Read(platform::ProfileFile(m_session.home().programIni())),
+        render::MagstripeSettings::Read(m_session.settings().magstripe()),
         m_session.env().regional.countryCode};
     return render::ValidateStripes(card, stripes);
 }
@@ -294,7 +293,7 @@ bool EntryPresenter::printRecord()
     const printing::CardJob job{.card = m_session.card(),
                                 .env = m_session.env(),
                                 .selector = m_services.printers,
-                                .flags = printing::ReadDrawFlags(m_session.env().registry)};
+                                .flags = printing::ReadPrintFlags(m_session.env().registry)};
     const platform::Status printed = printing::PrintOnPrinter(m_session.print(), job);
     if (!printed) {
         report(PrintProblemText(), Icon::None);
