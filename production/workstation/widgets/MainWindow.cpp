@@ -30,6 +30,9 @@ namespace workstation {
 
 namespace {
 
+// After the window first shows, when the scanner's source manager is opened.
+constexpr int ScannerStartDelayMs = 300;
+
 // Commands the frame runs itself, whatever view is shown.
 bool FrameCommand(Command c)
 {
@@ -94,9 +97,6 @@ MainWindow::MainWindow(WorkstationSession& session, platform::Reporter& reporter
     };
     m_scanner = std::make_unique<FrameScanner>(std::make_unique<platform::SaneManager>(), m_reporter,
                                                m_session.home().programIni(), std::move(scannerWindow));
-    // Opened once the window is up: the source manager's start takes time a
-    // first paint should not wait for.
-    QTimer::singleShot(0, this, [this] { m_scanner->startUp(); });
     updateCommandStates();
 }
 
@@ -302,6 +302,12 @@ void MainWindow::showEvent(QShowEvent* event)
 {
     if (!m_placed)
         applyPlacement(m_session.settings().windowPlacement());
+    if (!m_scannerStarting) {
+        // Opened once the first screen is up: loading the source manager
+        // takes time the first paint should not wait for.
+        m_scannerStarting = true;
+        QTimer::singleShot(ScannerStartDelayMs, this, [this] { m_scanner->startUp(); });
+    }
     QMainWindow::showEvent(event);
 }
 

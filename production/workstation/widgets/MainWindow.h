@@ -93,6 +93,7 @@ private:
     ScreenNavigator m_navigator;
     ScreenFactory m_factory;
     bool m_placed = false;
+    bool m_scannerStarting = false;
     bool m_closing = false;
 };
 
