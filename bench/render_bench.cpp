@@ -106,7 +106,7 @@ struct BenchCard {
         state.currentSerial = 1234;
         // What a preview does once per record; its repaints only draw.
         input = cardstore::CardRenderInput(state);
-        settings = render::ReadDrawSettings(home.programIni());
+        settings = render::ReadDrawSettings(settings::ProgramSettings(home.programIni()));
         graphics.prepare(input);
 
         const int widthThou = carddb::MmToThou(85.6);

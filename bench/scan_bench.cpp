@@ -64,11 +64,11 @@ struct PhotoSetup {
         card.photoCount = 1;
         card.photoSlots[0] = {true, QLatin1Char('a'), true, QRect(0, 0, 30, 40), QStringLiteral("Face")};
         (void)capture::CreatePhotoSlots(photos, env());
-        photos.sourceA = capture::MakePhotoSource(capture::SourceKind::Twain, env().programIni);
+        photos.sourceA = capture::MakePhotoSource(capture::SourceKind::Twain, env().programSettings);
         photos.current = photos.sourceA;
         photos.photoArea = QSize(240, 320);
     }
-    capture::CaptureEnv env() { return {card, platform::ProfileFile(iniPath()), reporter, dialogs}; }
+    capture::CaptureEnv env() { return {card, settings::ProgramSettings(iniPath()), reporter, dialogs}; }
     QString iniPath() const { return home.filePath(QStringLiteral("Velkarion.ini")); }
 };
 

@@ -11,7 +11,7 @@ packages=(
   libgraphicsmagick++1-dev graphicsmagick
   fonts-liberation
   libzint-dev zbar-tools
-  libsane-dev libsane1 sane-utils
+  libsane-dev libsane1 sane-utils libxcb1-dev
   fontconfig poppler-utils
   libsodium-dev
   xvfb xauth imagemagick tango-icon-theme qt6-svg-dev libqt6svg6

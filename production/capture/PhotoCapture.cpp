@@ -36,7 +36,7 @@ void Show(const CaptureEnv& env, const QString& text)
 std::shared_ptr<PhotoSource> MakeSource(const CaptureEnv& env, int kind)
 {
     BusyCursor busy(env.host);
-    return MakePhotoSource(kind, env.programIni);
+    return MakePhotoSource(kind, env.programSettings);
 }
 
 // The camera list of a slot, preselected from the stored kind (the first
@@ -58,14 +58,12 @@ QString SlotName(const cardstore::CardState& card, int slot)
     return slot >= 1 && slot <= 2 && card.photoSlots[slot - 1].filled ? card.photoSlots[slot - 1].caption : QString();
 }
 
-QString ShutterKey(int slot) { return slot == 2 ? QStringLiteral("ShutterModeB") : QStringLiteral("ShutterModeA"); }
-
 // Slot 1 or 2 with its source and shutter mode current, whatever was before.
 void MakeCurrent(PhotoState& state, const CaptureEnv& env, int slot)
 {
     env.card.currentPhotoSlot = slot;
     state.current = slot == 2 ? state.sourceB : state.sourceA;
-    state.shutterMode = env.programIni.readInt(QStringLiteral("General"), ShutterKey(slot), 1);
+    state.shutterMode = env.programSettings.shutterMode(slot);
     state.whichSlot = slot == 2 ? 0 : 1;
 }
 
@@ -141,12 +139,12 @@ platform::Status OpenPhotoSources(PhotoState& state, const CaptureEnv& env)
         return {};
     }
 
-    const int storedA = ReadCameraKind(env.programIni, 1);
+    const int storedA = env.programSettings.cameraKind(1);
     if (photoObjects == 1) {
         const int kind = env.host.chooseCamera(CameraListFor(SlotName(env.card, 1), storedA)).value_or(SourceKind::NoCamera);
         state.sourceA = MakeSource(env, kind);
     } else {
-        const int storedB = ReadCameraKind(env.programIni, 2);
+        const int storedB = env.programSettings.cameraKind(2);
         const auto [upper, lower] =
             env.host
                 .chooseCameras(CameraListFor(SlotName(env.card, 1), storedA), CameraListFor(SlotName(env.card, 2), storedB))
@@ -156,11 +154,11 @@ platform::Status OpenPhotoSources(PhotoState& state, const CaptureEnv& env)
         state.sourceB = shared ? state.sourceA : MakeSource(env, lower);
     }
 
-    platform::ProfileFile ini = env.programIni;
+    settings::ProgramSettings ini = env.programSettings;
     if (state.sourceA)
-        (void)WriteCameraKind(ini, 1, state.sourceA->kind);
+        (void)ini.writeCameraKind(1, state.sourceA->kind);
     if (photoObjects >= 2 && state.sourceB)
-        (void)WriteCameraKind(ini, 2, state.sourceB->kind);
+        (void)ini.writeCameraKind(2, state.sourceB->kind);
 
     state.current = state.sourceA;
     if (!state.sourceA || state.sourceA->error || (state.sourceB && state.sourceB->error)) {
@@ -175,7 +173,7 @@ platform::Status OpenPhotoSources(PhotoState& state, const CaptureEnv& env)
 
 void ClosePhotoSources(PhotoState& state, const CaptureEnv& env)
 {
-    platform::ProfileFile ini = env.programIni;
+    settings::ProgramSettings ini = env.programSettings;
     if (state.sourceA)
         (void)ReleasePhotoSource(*state.sourceA, ini);
     if (state.sourceB && state.sourceB != state.sourceA)
@@ -197,9 +195,8 @@ int SelectPhotoSlot(PhotoState& state, const CaptureEnv& env, int slot)
 
 platform::Status WriteShutterMode(const PhotoState& state, const CaptureEnv& env)
 {
-    platform::ProfileFile ini = env.programIni;
-    return ini.writeString(QStringLiteral("General"), ShutterKey(state.whichSlot == 0 ? 2 : 1),
-                           QString::asprintf("%d", state.shutterMode));
+    settings::ProgramSettings ini = env.programSettings;
+    return ini.writeShutterMode(state.whichSlot == 0 ? 2 : 1, state.shutterMode);
 }
 
 platform::Status TakePicture(PhotoState& state, const CaptureEnv& env)
@@ -359,7 +356,7 @@ platform::Status MakeDisplayImages(PhotoSlot& slot, QSize size)
 
 void RefreshPictureQuality(PhotoState& state, const CaptureEnv& env, const QString& photoName)
 {
-    state.pictureQuality = cardstore::PictureQualityFor(env.programIni, photoName);
+    state.pictureQuality = env.programSettings.photoQuality(photoName);
 }
 
 } // namespace capture

@@ -3,9 +3,9 @@
 #include "capture/CaptureHost.h"
 #include "capture/PhotoState.h"
 #include "cardstore/CardState.h"
-#include "platform/core/ProfileFile.h"
 #include "platform/core/Reporter.h"
 #include "platform/core/Result.h"
+#include "settings/ProgramSettings.h"
 
 #include <QImage>
 #include <QSize>
@@ -20,7 +20,7 @@ namespace capture {
 // What the photo operations work with.
 struct CaptureEnv {
     cardstore::CardState& card;
-    platform::ProfileFile programIni;
+    settings::ProgramSettings programSettings;
     platform::Reporter& reporter;
     CaptureHost& host;
 };

@@ -2,16 +2,6 @@
 
 namespace capture {
 
-namespace {
-
-const QString General = QStringLiteral("General");
-const QString FileImportType = QStringLiteral("FileImportType");
-const QString CameraInfo = QStringLiteral("CameraInfo");
-
-QString CameraKey(int slot) { return slot == 2 ? QStringLiteral("CameraB") : QStringLiteral("CameraA"); }
-
-} // namespace
-
 int KnownKind(int stored)
 {
     return stored == SourceKind::Twain || stored == SourceKind::File ? stored : SourceKind::NoCamera;
@@ -74,32 +64,22 @@ PictureSize InitialThumbnailSize(int kind)
     return KnownKind(kind) == SourceKind::Twain ? PictureSize{175, 132, 8} : PictureSize{174, 116, 8};
 }
 
-std::shared_ptr<PhotoSource> MakePhotoSource(int kind, const platform::ProfileFile& programIni)
+std::shared_ptr<PhotoSource> MakePhotoSource(int kind, const settings::ProgramSettings& programSettings)
 {
     auto source = std::make_shared<PhotoSource>();
     source->kind = KnownKind(kind);
     source->picture = InitialPictureSize(source->kind);
     source->thumbnail = InitialThumbnailSize(source->kind);
     if (source->kind == SourceKind::File)
-        source->fileTypeIndex = programIni.readInt(General, FileImportType, 0);
+        source->fileTypeIndex = programSettings.fileImportType();
     return source;
 }
 
-platform::Status ReleasePhotoSource(const PhotoSource& source, platform::ProfileFile& programIni)
+platform::Status ReleasePhotoSource(const PhotoSource& source, settings::ProgramSettings& programSettings)
 {
     if (source.kind != SourceKind::File)
         return {};
-    return programIni.writeString(General, FileImportType, QString::asprintf("%d", source.fileTypeIndex));
-}
-
-int ReadCameraKind(const platform::ProfileFile& programIni, int slot)
-{
-    return programIni.readInt(CameraInfo, CameraKey(slot), SourceKind::NoCamera);
-}
-
-platform::Status WriteCameraKind(platform::ProfileFile& programIni, int slot, int kind)
-{
-    return programIni.writeString(CameraInfo, CameraKey(slot), QString::asprintf("%d", kind));
+    return programSettings.writeFileImportType(source.fileTypeIndex);
 }
 
 QString PictureFileFilter()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/ProfileFile.h"
+#include "settings/ProgramSettings.h"
 #include "platform/core/Result.h"
 
 #include <QString>
@@ -60,14 +60,10 @@ struct PhotoSource {
 
 // A new source: kind 22 a scanner source without a device name, 24 a file
 // source reading FileImportType, anything else kind −1.
-std::shared_ptr<PhotoSource> MakePhotoSource(int kind, const platform::ProfileFile& programIni);
+std::shared_ptr<PhotoSource> MakePhotoSource(int kind, const settings::ProgramSettings& programSettings);
 // What a source leaves behind when it goes: a file source writes its file
 // type index to FileImportType.
-platform::Status ReleasePhotoSource(const PhotoSource& source, platform::ProfileFile& programIni);
-
-// CameraA (slot 1) or CameraB (slot 2), default −1.
-int ReadCameraKind(const platform::ProfileFile& programIni, int slot);
-platform::Status WriteCameraKind(platform::ProfileFile& programIni, int slot, int kind);
+platform::Status ReleasePhotoSource(const PhotoSource& source, settings::ProgramSettings& programSettings);
 
 // The file dialog's filter: "Common Files (*.bmp;…)|…|TIFF files (*.TIF)|*.tif|".
 QString PictureFileFilter();

@@ -4,6 +4,7 @@
 
 #include "platform/core/FilePaths.h"
 #include "platform/core/ProfileFile.h"
+#include "settings/ProgramSettings.h"
 
 #include <QRegularExpression>
 
@@ -228,13 +229,12 @@ QString CardRegistry::ReadInformation(const QString& cardName) const
 
 bool CardRegistry::ReadSpecialSectionActive(const QString& cardName) const
 {
-    return platform::ProfileFile(m_home.programIni()).readInt(CardSection(cardName), QStringLiteral("SpecialSectionActive"), 0) != 0;
+    return settings::ProgramSettings(m_home.programIni()).cardSection(CardSection(cardName)).specialSectionActive;
 }
 
 QString CardRegistry::ReadSpecialPhotoDirectory(const QString& cardName) const
 {
-    return platform::ProfileFile(m_home.programIni())
-        .readString(CardSection(cardName), QStringLiteral("PhotoDirectory"), QString(), 127);
+    return settings::ProgramSettings(m_home.programIni()).cardSection(CardSection(cardName)).photoDirectory;
 }
 
 QString CardRegistry::ReadBureauUserNumber() const

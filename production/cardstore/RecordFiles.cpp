@@ -2,6 +2,7 @@
 
 #include "platform/core/FilePaths.h"
 #include "platform/core/ProfileFile.h"
+#include "settings/ProgramSettings.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -125,24 +126,9 @@ RecordPath RecordFilePath(const CardState& state, const CardRegistry& registry, 
     return result;
 }
 
-int PictureQualityFor(const platform::ProfileFile& ini, const QString& caption)
-{
-    int quality;
-    if (caption == QLatin1String("Thumbprint")) {
-        quality = ini.readInt(QStringLiteral("General"), QStringLiteral("ThumbnailComp"), 90);
-    } else if (ini.readInt(QStringLiteral("Database"), QStringLiteral("LockCompression"), 0) == 1) {
-        quality = 90;
-    } else {
-        quality = ini.readInt(QStringLiteral("Database"), QStringLiteral("Compression"), 90);
-        if (quality == 0)
-            quality = 90;
-    }
-    return std::clamp(quality, 0, 100);
-}
-
 int PhotoQuality(const CardRegistry& registry, const PhotoSlot& slot)
 {
-    return PictureQualityFor(platform::ProfileFile(registry.home().programIni()), slot.caption);
+    return settings::ProgramSettings(registry.home().programIni()).photoQuality(slot.caption);
 }
 
 platform::Status ReadPhotoFile(CardState& state, const CardRegistry& registry, int slot, long long serial)

@@ -2,7 +2,6 @@
 
 #include "cardstore/CardRegistry.h"
 #include "cardstore/CardState.h"
-#include "platform/core/ProfileFile.h"
 #include "platform/core/Result.h"
 
 #include <QByteArray>
@@ -45,10 +44,7 @@ std::optional<QString> RangeDirectory(const CardRegistry& registry, const QStrin
 // Creates the directories of a file path (never the file's own name).
 platform::Status MakeDirectories(const QString& filePath);
 
-// JPEG quality (0 to 100) of a photo object's picture: ThumbnailComp of
-// section General for the one captioned "Thumbprint", else Compression of
-// section Database (0 counts as 90) unless LockCompression forces 90.
-int PictureQualityFor(const platform::ProfileFile& programIni, const QString& caption);
+// JPEG quality (0 to 100) of a photo object's picture, read when it is saved.
 int PhotoQuality(const CardRegistry& registry, const PhotoSlot& slot);
 
 // Reads the serial's photo into the slot's picture. Failure releases the

@@ -2,7 +2,7 @@
 
 #include "cardstore/RecordFiles.h"
 #include "platform/core/FilePaths.h"
-#include "platform/core/ProfileFile.h"
+#include "settings/ProgramSettings.h"
 #include "render/formats/DateText.h"
 
 #include <QCryptographicHash>
@@ -332,13 +332,17 @@ platform::Status LoadCurrentRow(CardState& s, const CardEnv& env, long long seri
     return LoadRecord(s, env, row.value(), serial, showErrors);
 }
 
-RecordRow FillRecordFields(CardState& s, const CardEnv& env, long long serial)
+RecordWriteSettings ReadRecordWriteSettings(const CardRegistry& registry)
+{
+    return RecordWriteSettings{settings::ProgramSettings(registry.home().programIni()).dateSave()};
+}
+
+RecordRow FillRecordFields(CardState& s, const CardEnv& env, long long serial, const RecordWriteSettings& settings)
 {
     RecordRow row;
     row.serial = serial;
     row.modified = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    const platform::ProfileFile ini(env.registry.home().programIni());
-    if (ini.readInt(QStringLiteral("Database"), QStringLiteral("DateSave"), 0) == 1)
+    if (settings.dateSave)
         s.fields.values[0] = render::TodayText(env.regional.countryCode);
 
     const int count = std::clamp(s.userFieldCount, 1, MaxSlots);
@@ -472,8 +476,9 @@ platform::Status SaveRecord(CardState& s, const CardEnv& env, const SaveOptions&
                     Message::Icon::Exclamation);
     }
     bool overwrite = s.loadedRecord == s.currentSerial || s.currentSerial == ScratchSerial || s.overwritePromptOff;
+    const RecordWriteSettings writeSettings = options.settings ? *options.settings : ReadRecordWriteSettings(env.registry);
     for (int attempt = 0;; ++attempt) {
-        const RecordRow row = FillRecordFields(s, env, s.currentSerial);
+        const RecordRow row = FillRecordFields(s, env, s.currentSerial, writeSettings);
         for (int column = 0; column < static_cast<int>(row.values.size()); ++column) {
             const int limit = s.records->columnLimit(column + 1);
             if (row.values[column].size() > limit && !s.records->hasColumn(column + 1))

@@ -37,12 +37,22 @@ platform::Status LoadRecordBySerial(CardState& state, const CardEnv& env, long l
 // Loads the record of serial that a list shows (the database screen's row).
 platform::Status LoadCurrentRow(CardState& state, const CardEnv& env, long long serial, bool showErrors);
 
+// The program settings a record write takes, read by the caller once for a
+// save or for a run of saves.
+struct RecordWriteSettings {
+    bool dateSave = false;   // the card date (entry slot 0) becomes today's
+};
+RecordWriteSettings ReadRecordWriteSettings(const CardRegistry& registry);
+
 // The row the entry values make for serial: modification time now, the date
-// in stored form (today's when DateSave is 1), the print status.
-RecordRow FillRecordFields(CardState& state, const CardEnv& env, long long serial);
+// in stored form (today's with dateSave), the print status.
+RecordRow FillRecordFields(CardState& state, const CardEnv& env, long long serial,
+                           const RecordWriteSettings& settings);
 
 struct SaveOptions {
     bool savePhotos = true;
+    // Read by the caller for a run of saves; nullopt: read for this save.
+    std::optional<RecordWriteSettings> settings = std::nullopt;
     // A new record whose serial another save has taken meanwhile moves on
     // to the next free serial instead of asking to overwrite (a serial the
     // program chose, not one the operator typed).

@@ -92,16 +92,16 @@ platform::Status ScanIntoSlot(cardstore::CardState& state, const cardstore::Card
 
     const QString programIni = env.registry.home().programIni();
     SilentCaptureHost dialogs;
-    const capture::CaptureEnv captureEnv{state, platform::ProfileFile(programIni), env.reporter, dialogs};
+    const capture::CaptureEnv captureEnv{state, settings::ProgramSettings(programIni), env.reporter, dialogs};
     capture::PhotoState photos;
     if (platform::Status made = capture::CreatePhotoSlots(photos, captureEnv); !made)
         return made;
     // Slot A fed by the device, without touching the operator's camera
     // choice or remembered source.
-    photos.sourceA = capture::MakePhotoSource(capture::SourceKind::Twain, captureEnv.programIni);
+    photos.sourceA = capture::MakePhotoSource(capture::SourceKind::Twain, captureEnv.programSettings);
     photos.sourceA->scannerName = device;
     if (photos.sourceB)
-        photos.sourceB = capture::MakePhotoSource(capture::SourceKind::NoCamera, captureEnv.programIni);
+        photos.sourceB = capture::MakePhotoSource(capture::SourceKind::NoCamera, captureEnv.programSettings);
     photos.current = photos.sourceA;   // slot A is current after CreatePhotoSlots
 
     QEventLoop loop;

@@ -232,7 +232,7 @@ int PrintCommand(CliContext& ctx)
         .selector = &selector,
         .progress = &progress,
         .sides = r.sides,
-        .flags = printing::ReadDrawFlags(registry),
+        .flags = printing::ReadPrintFlags(registry),
         .screens = {.databaseScreen = true},   // the database screen's batch
     };
     std::optional<ValidRecordsOnly> valid;

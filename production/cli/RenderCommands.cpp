@@ -154,7 +154,7 @@ int RenderCommand(CliContext& ctx)
     image.fill(Qt::white);
 
     const render::DrawSettings settings =
-        printing::ReadCardDrawSettings(env, s, printing::ReadDrawFlags(env.registry));
+        printing::ReadCardDrawSettings(env, s, printing::ReadPrintFlags(env.registry));
     const render::RenderInput input = cardstore::CardRenderInput(s);
     const render::DrawContext draw{input, settings, Placement(widthThou, heightThou, r.sides)};
     QPainter painter(&image);

@@ -15,6 +15,7 @@ using cardstore::RecordRow;
 ExchangeRecords::ExchangeRecords(cardstore::CardState& state, const cardstore::CardEnv& env)
     : m_state(state)
     , m_env(env)
+    , m_writeSettings(cardstore::ReadRecordWriteSettings(env.registry))
 {
 }
 
@@ -68,14 +69,14 @@ void ExchangeRecords::load(const RecordRow& row)
 platform::Status ExchangeRecords::save()
 {
     m_state.overwritePromptOff = true;
-    platform::Status result = cardstore::SaveRecord(m_state, m_env, {.savePhotos = false});
+    platform::Status result = cardstore::SaveRecord(m_state, m_env, {.savePhotos = false, .settings = m_writeSettings});
     m_state.overwritePromptOff = false;
     return result;
 }
 
 platform::Status ExchangeRecords::writeNew(long long serial)
 {
-    RecordRow row = cardstore::FillRecordFields(m_state, m_env, serial);
+    RecordRow row = cardstore::FillRecordFields(m_state, m_env, serial, m_writeSettings);
     row.flags = 0;
     return m_state.records->WriteRecord(row);
 }

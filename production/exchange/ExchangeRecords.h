@@ -3,6 +3,7 @@
 #include "cardstore/CardLoader.h"
 #include "cardstore/CardState.h"
 #include "cardstore/DatabaseContents.h"
+#include "cardstore/RecordStore.h"
 #include "platform/core/Result.h"
 #include "platform/sqlite/SqliteDatabase.h"
 
@@ -80,6 +81,7 @@ private:
 
     cardstore::CardState& m_state;
     cardstore::CardEnv m_env;   // a copy: callers often pass a temporary
+    cardstore::RecordWriteSettings m_writeSettings;
     std::unique_ptr<platform::SqliteTransaction> m_transaction;
     bool m_progressTable = false;
 };

@@ -4,19 +4,6 @@
 
 namespace exchange {
 
-namespace {
-
-const QString Section = QStringLiteral("Print");
-
-long long LeadingNumber(const QString& text, long long fallback)
-{
-    bool ok = false;
-    const long long v = text.trimmed().toLongLong(&ok);
-    return ok ? v : fallback;
-}
-
-} // namespace
-
 platform::Result<int> ListPendingRecords(ExchangeRecords& records, InterfaceGrid& grid)
 {
     auto rows = records.flaggedRecords(PendingLimit);
@@ -64,12 +51,12 @@ platform::Status MarkPrinted(ExchangeRecords& records, long long serial)
     return {};
 }
 
-BatchPrintOptions ReadBatchPrintOptions(const platform::ProfileFile& ini)
+BatchPrintOptions ReadBatchPrintOptions(const settings::ProgramSettings& ini)
 {
-    const bool cardPrinter = ini.readInt(QStringLiteral("PageLayout"), QStringLiteral("Index"), 0) == 0;
+    const bool cardPrinter = ini.paperTypeIndex() == 0;
     BatchPrintOptions o;
-    o.printTime = LeadingNumber(ini.readString(Section, QStringLiteral("PrintTime"), QStringLiteral("-2")), -2);
-    o.pauseAfter = LeadingNumber(ini.readString(Section, QStringLiteral("PauseAfter"), QStringLiteral("-2")), -2);
+    o.printTime = ini.printTime();
+    o.pauseAfter = ini.pauseAfter();
     if (o.printTime == -2)
         o.printTime = cardPrinter ? 45 : 10;
     if (o.pauseAfter == -2)
@@ -77,14 +64,14 @@ BatchPrintOptions ReadBatchPrintOptions(const platform::ProfileFile& ini)
     return o;
 }
 
-platform::Status WriteBatchPrintOptions(platform::ProfileFile& ini, const BatchPrintOptions& typed)
+platform::Status WriteBatchPrintOptions(settings::ProgramSettings& ini, const BatchPrintOptions& typed)
 {
     long long time = typed.printTime < 0 ? -typed.printTime : typed.printTime;
     time = time < 1 ? 10 : std::min(time, 200LL);
     const long long pause = typed.pauseAfter < 1 ? -1 : std::min(typed.pauseAfter, 10000LL);
-    if (auto written = ini.writeString(Section, QStringLiteral("PrintTime"), QString::number(time)); !written)
+    if (auto written = ini.writePrintTime(static_cast<int>(time)); !written)
         return written;
-    return ini.writeString(Section, QStringLiteral("PauseAfter"), QString::number(pause));
+    return ini.writePauseAfter(static_cast<int>(pause));
 }
 
 AfterCard AfterPrintedCard(const BatchPrintOptions& options)

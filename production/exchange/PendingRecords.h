@@ -2,7 +2,7 @@
 
 #include "exchange/ExchangeRecords.h"
 #include "exchange/InterfaceGrid.h"
-#include "platform/core/ProfileFile.h"
+#include "settings/ProgramSettings.h"
 
 #include <QSet>
 
@@ -37,10 +37,10 @@ struct BatchPrintOptions {
     long long printTime = 45;
     long long pauseAfter = 100;
 };
-BatchPrintOptions ReadBatchPrintOptions(const platform::ProfileFile& programIni);
+BatchPrintOptions ReadBatchPrintOptions(const settings::ProgramSettings& programSettings);
 // Stores them as typed: the print time as its absolute value in 10 … 200
 // (below 1 becomes 10), the pause interval in 1 … 10000 (below 1 becomes -1).
-platform::Status WriteBatchPrintOptions(platform::ProfileFile& programIni, const BatchPrintOptions& typed);
+platform::Status WriteBatchPrintOptions(settings::ProgramSettings& programSettings, const BatchPrintOptions& typed);
 
 // After each card of a batch run with the options dialog shown: the pause
 // message for an interval of 1 or -1, else the print wait.

@@ -193,7 +193,7 @@ platform::Status PrintOnPrinter(PrintState& state, const CardJob& job)
     PrintProgress& progress = job.progress ? *job.progress : silent;
     if (!EnsurePrinter(state, job.selector))
         return {};
-    state.dualStation = ReadDualStation(job.env.registry);
+    state.dualStation = job.flags.dualStation;
     if (auto begun = BeginCardPage(state, job); !begun)
         return begun;
     if (!job.screens.batchPrinting)

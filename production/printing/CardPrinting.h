@@ -39,7 +39,7 @@ struct CardJob {
     PrinterSelector* selector = nullptr;   // asked when no printer is chosen yet
     PrintProgress* progress = nullptr;     // none: nothing shown
     render::Sides sides = render::Sides::ByPrintSide;
-    DrawFlags flags;
+    PrintFlags flags;
     // The drawing settings of a whole run, read once; nullptr: read for
     // this card from the program ini and flags.
     const render::DrawSettings* drawSettings = nullptr;

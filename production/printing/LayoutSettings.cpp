@@ -2,7 +2,7 @@
 
 #include "carddb/Schema.h"
 #include "cardstore/CardRegistry.h"
-#include "platform/core/ProfileFile.h"
+#include "settings/ProgramSettings.h"
 
 #include <algorithm>
 #include <array>
@@ -12,12 +12,6 @@
 namespace printing {
 
 namespace {
-
-const QString Section = QStringLiteral("PageLayout");
-const QString CurrentLayoutKey = QStringLiteral("CurrentLayout");
-
-// Characters a paper type's layout text is read with at most.
-constexpr int MaxLayoutTextChars = 63;
 
 bool IsBlank(QChar c)
 {
@@ -145,21 +139,19 @@ QStringList PaperTypeKeys()
 
 render::PageLayout ReadCurrentLayout(const cardstore::CardRegistry& registry)
 {
-    const platform::ProfileFile ini(registry.home().programIni());
-    return ParsePageLayout(ini.readString(Section, CurrentLayoutKey, EmptyLayoutText()));
+    return ParsePageLayout(settings::ProgramSettings(registry.home().programIni()).currentLayout());
 }
 
 QString ReadPaperTypeText(const cardstore::CardRegistry& registry, const QString& key)
 {
-    const platform::ProfileFile ini(registry.home().programIni());
-    return ini.readString(Section, key, EmptyLayoutText(), MaxLayoutTextChars);
+    return settings::ProgramSettings(registry.home().programIni()).paperTypeLayout(key);
 }
 
 AppliedLayout ApplyPaperType(const cardstore::CardRegistry& registry, const QString& key)
 {
     const QString text = ReadPaperTypeText(registry, key);
-    platform::ProfileFile ini(registry.home().programIni());
-    return AppliedLayout{ParsePageLayout(text), ini.writeString(Section, CurrentLayoutKey, text)};
+    settings::ProgramSettings ini(registry.home().programIni());
+    return AppliedLayout{ParsePageLayout(text), ini.writeCurrentLayout(text)};
 }
 
 } // namespace printing

@@ -2,9 +2,7 @@
 
 #include "carddb/Schema.h"
 #include "cardstore/CardRegistry.h"
-#include "platform/core/ProfileFile.h"
 #include "printing/LayoutSettings.h"
-#include "render/barcodes/BarcodeSettings.h"
 #include "settings/ProgramSettings.h"
 
 
@@ -12,50 +10,44 @@ namespace printing {
 
 namespace {
 
-const QString Print = QStringLiteral("Print");
-
-platform::ProfileFile ProgramIni(const cardstore::CardRegistry& registry)
+settings::ProgramSettings Ini(const cardstore::CardRegistry& registry)
 {
-    return platform::ProfileFile(registry.home().programIni());
+    return settings::ProgramSettings(registry.home().programIni());
 }
 
 } // namespace
 
 int ReadPrintMode(const cardstore::CardRegistry& registry)
 {
-    return settings::ProgramSettings(registry.home().programIni()).printMode();
+    return Ini(registry).printMode();
 }
 
 int ReadPrintSide(const cardstore::CardRegistry& registry)
 {
-    return settings::ProgramSettings(registry.home().programIni()).printSide();
+    return Ini(registry).printSide();
 }
 
 QPoint ReadPrinterOffsets(const cardstore::CardRegistry& registry)
 {
-    const auto values = settings::ProgramSettings(registry.home().programIni()).printerSettings().values;
+    const auto values = Ini(registry).printerSettings().values;
     return QPoint(carddb::MmToThou(values[0]), carddb::MmToThou(values[1]));
 }
 
-bool ReadDualStation(const cardstore::CardRegistry& registry)
+PrintFlags ReadPrintFlags(const cardstore::CardRegistry& registry)
 {
-    return ProgramIni(registry).readInt(Print, QStringLiteral("DualStation"), 0) != 0;
-}
-
-DrawFlags ReadDrawFlags(const cardstore::CardRegistry& registry)
-{
-    const platform::ProfileFile ini = ProgramIni(registry);
-    return DrawFlags{
-        .tempCard = ini.readInt(Print, QStringLiteral("TempCard"), 0) == 1,
-        .tempText = ini.readInt(Print, QStringLiteral("TempText"), 0) == 1,
-        .barcodeBearers = render::ReadBarcodeBearers(ini.path()),
+    const settings::ProgramSettings ini = Ini(registry);
+    return PrintFlags{
+        .tempCard = ini.tempCard(),
+        .tempText = ini.tempText(),
+        .barcodeBearers = ini.barcode().bearers,
+        .dualStation = ini.dualStation(),
     };
 }
 
 render::DrawSettings ReadCardDrawSettings(const cardstore::CardEnv& env, const cardstore::CardState& card,
-                                          const DrawFlags& flags)
+                                          const PrintFlags& flags)
 {
-    render::DrawSettings s = render::ReadDrawSettings(env.registry.home().programIni());
+    render::DrawSettings s = render::ReadDrawSettings(Ini(env.registry));
     s.regional = env.regional;
     s.tempCard = flags.tempCard;
     s.tempText = flags.tempText;

@@ -17,21 +17,20 @@ int ReadPrintSide(const cardstore::CardRegistry& registry);
 // The first two numbers of PrinterSettings ("%d,%d,%d,%d", millimetres) in
 // thousandths of an inch; (0, 0) when the text does not begin with them.
 QPoint ReadPrinterOffsets(const cardstore::CardRegistry& registry);
-// DualStation set (non-zero).
-bool ReadDualStation(const cardstore::CardRegistry& registry);
-
-// TempCard and TempText, each 1 to be set, and BarcodeBearers.
-struct DrawFlags {
+// The switches of the program ini a print run takes, read once by its caller:
+// TempCard and TempText, each 1 to be set, BarcodeBearers and DualStation.
+struct PrintFlags {
     bool tempCard = false;
     bool tempText = false;
     bool barcodeBearers = false;
+    bool dualStation = false;
 };
-DrawFlags ReadDrawFlags(const cardstore::CardRegistry& registry);
+PrintFlags ReadPrintFlags(const cardstore::CardRegistry& registry);
 
 // How the loaded card is drawn: the program ini's drawing settings, flags,
 // the card's temporary-card text and the regional settings.
 render::DrawSettings ReadCardDrawSettings(const cardstore::CardEnv& env, const cardstore::CardState& card,
-                                          const DrawFlags& flags);
+                                          const PrintFlags& flags);
 
 // The print state at start-up: no printer, the layout in force (CurrentLayout,
 // in thousandths), the printer offsets, the print mode, card position -1,

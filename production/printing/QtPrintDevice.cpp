@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
 #include <utility>
 
 namespace printing {
@@ -33,6 +34,12 @@ platform::Result<std::unique_ptr<QtPrintDevice>> QtPrintDevice::Open(const Print
             return platform::Fail(QStringLiteral("There is no printer queue named \"%1\".").arg(choice.target));
         if (info.defaultPageSize().isValid())
             sheet = info.defaultPageSize();
+    }
+    if (choice.paper && choice.paper->size.isValid()) {
+        sheet = choice.paper->size;
+        if (choice.paper->orientation == QPageLayout::Landscape)
+            sheet = QPageSize(sheet.size(QPageSize::Millimeter).transposed(), QPageSize::Millimeter, QString(),
+                              QPageSize::ExactMatch);
     }
     return std::make_unique<QtPrintDevice>(Key{}, choice, sheet);
 }
@@ -83,6 +90,8 @@ platform::Status QtPrintDevice::beginDocument(const DocumentSetup& setup)
         printer->setDocName(setup.name);
         printer->setCreator(QStringLiteral("Velkarion"));
         printer->setFullPage(false);
+        if (m_choice.paper)
+            printer->setCopyCount(std::max(m_choice.paper->copies, 1));
         device = printer.get();
     } else {
         // A writer of its own: a printer object would ask the print system
@@ -101,7 +110,7 @@ platform::Status QtPrintDevice::beginDocument(const DocumentSetup& setup)
     }
     // The page as asked when the printer takes it (a printer that cannot
     // keeps its own paper); the margins are what the device cannot print on.
-    device->setPageLayout(QPageLayout(setup.pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    device->setPageLayout(PageLayoutFor(setup));
     device->setPageMargins(device->pageLayout().minimumMargins(), device->pageLayout().units());
 
     if (!m_painter.begin(device)) {
@@ -126,6 +135,15 @@ platform::Status QtPrintDevice::beginDocument(const DocumentSetup& setup)
     m_printingOffset = QPoint(static_cast<int>((paint.left() - full.left()) * ThouPerInch / resolution),
                               static_cast<int>((paint.top() - full.top()) * ThouPerInch / resolution));
     return {};
+}
+
+QPageLayout QtPrintDevice::PageLayoutFor(const DocumentSetup& setup) const
+{
+    const bool turnedSheet = m_choice.paper && m_choice.paper->orientation == QPageLayout::Landscape
+                          && setup.pageSize.isEquivalentTo(m_defaultSheet);
+    if (turnedSheet)
+        return QPageLayout(m_choice.paper->size, QPageLayout::Landscape, QMarginsF(0, 0, 0, 0));
+    return QPageLayout(setup.pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
 void QtPrintDevice::beginPage()

@@ -2,10 +2,12 @@
 
 #include "printing/PrintDevice.h"
 
+#include <QPageLayout>
 #include <QPainter>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QPagedPaintDevice;
 class QPdfWriter;
@@ -14,11 +16,22 @@ class QPrinter;
 
 namespace printing {
 
+// The paper the operator picked in the print dialog.
+struct PaperChoice {
+    QPageSize size;   // portrait
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    int copies = 1;   // of each print job (a queue only)
+};
+
 // A printer as the command line names it: a CUPS queue, or PDF files.
 struct PrinterChoice {
     enum class Kind { Queue, PdfFile };
     Kind kind = Kind::PdfFile;
     QString target;   // the queue name, or the first PDF file's path
+    // The dialog's paper: the sheet of several cards in that orientation.
+    // nullopt: the queue's default paper (A4 for PDF files), portrait, one
+    // copy.
+    std::optional<PaperChoice> paper = std::nullopt;
 };
 
 // A print device over QPrinter for a CUPS queue (one job per document), over
@@ -57,6 +70,10 @@ public:
     QString description() const override;
 
 private:
+    // The layout of a page of setup's size: the chosen paper turned as
+    // chosen for the sheet, else portrait as given.
+    QPageLayout PageLayoutFor(const DocumentSetup& setup) const;
+
     PrinterChoice m_choice;
     QPageSize m_defaultSheet;
     // Of the open document: a printer for a queue, a writer for a PDF file.

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace settings {
 
 namespace {
@@ -93,6 +95,8 @@ platform::Status ProgramSettings::writeBasicPrintMode(int mode) { return writeIn
 bool ProgramSettings::downloadLastPhoto() const { return readInt(General, "AdLastPict", 0) != 0; }
 int ProgramSettings::thumbnailQuality() const { return readInt(General, "ThumbnailComp", 90); }
 bool ProgramSettings::printBlackPhotos() const { return readInt(General, "PrtBlackPhoto", 1) != 0; }
+platform::Status ProgramSettings::writeFileImportType(int type) { return writeInt(General, "FileImportType", type); }
+int ProgramSettings::bold() const { return readInt(General, "Bold", backwardsCompatiblePrinting() ? 0 : 2); }
 
 int ProgramSettings::printMode() const { return readInt(Print, "PrintMode", 0); }
 platform::Status ProgramSettings::writePrintMode(int mode) { return writeInt(Print, "PrintMode", mode); }
@@ -118,6 +122,8 @@ PrinterSettings ProgramSettings::printerSettings() const
 int ProgramSettings::printSide() const { return readInt(Print, "PrintSide", 3); }
 int ProgramSettings::bureau() const { return readInt(Print, "Bureau", 0); }
 bool ProgramSettings::tempCard() const { return readInt(Print, "TempCard", 0) == 1; }
+bool ProgramSettings::tempText() const { return readInt(Print, "TempText", 0) == 1; }
+bool ProgramSettings::dualStation() const { return readInt(Print, "DualStation", 0) != 0; }
 bool ProgramSettings::preview() const { return readInt(Print, "Preview", 0) != 0; }
 platform::Status ProgramSettings::writePreview(bool preview) { return writeInt(Print, "Preview", preview ? 1 : 0); }
 bool ProgramSettings::backwardsCompatiblePrinting() const { return readInt(Print, "BackwardsCompPrinting", 0) != 0; }
@@ -162,6 +168,10 @@ platform::Status ProgramSettings::writeFunctionKeys(const FunctionKeyMacros& mac
 }
 
 int ProgramSettings::cameraKind(int slot) const { return m_ini.readInt(QStringLiteral("CameraInfo"), CameraKey(slot), -1); }
+platform::Status ProgramSettings::writeCameraKind(int slot, int kind)
+{
+    return m_ini.writeString(QStringLiteral("CameraInfo"), CameraKey(slot), QString::asprintf("%d", kind));
+}
 
 int ProgramSettings::compression() const
 {
@@ -170,6 +180,11 @@ int ProgramSettings::compression() const
 }
 bool ProgramSettings::lockCompression() const { return readInt(Database, "LockCompression", 0) == 1; }
 int ProgramSettings::pictureQuality() const { return lockCompression() ? 90 : compression(); }
+int ProgramSettings::photoQuality(const QString& caption) const
+{
+    const int quality = caption == QLatin1String("Thumbprint") ? thumbnailQuality() : pictureQuality();
+    return std::clamp(quality, 0, 100);
+}
 bool ProgramSettings::dateSave() const { return readInt(Database, "DateSave", 0) == 1; }
 
 int ProgramSettings::paperTypeIndex() const { return readInt(PageLayout, "Index", 0); }
@@ -177,6 +192,10 @@ platform::Status ProgramSettings::writePaperTypeIndex(int index) { return writeI
 QString ProgramSettings::currentLayout() const
 {
     return readText(PageLayout, "CurrentLayout", QStringLiteral("0,0,0,0,0,0,0,0"));
+}
+platform::Status ProgramSettings::writeCurrentLayout(const QString& layout)
+{
+    return m_ini.writeString(Name(PageLayout), QStringLiteral("CurrentLayout"), layout);
 }
 QString ProgramSettings::paperTypeLayout(const QString& key) const
 {
@@ -198,7 +217,20 @@ MagstripeKeys ProgramSettings::magstripe() const
     return keys;
 }
 
-int ProgramSettings::barcodeReduction() const { return readInt("BarCode", "Reduction", 0); }
+BarcodeKeys ProgramSettings::barcode() const
+{
+    const BarcodeKeys d;
+    return BarcodeKeys{readInt("BarCode", "BarcodePrefix", d.prefix), readInt("BarCode", "BarcodeNumDigits", d.numDigits),
+                       readInt("BarCode", "Reduction", d.reduction), readInt("BarCode", "BarcodeBearers", 0) != 0};
+}
+
+int ProgramSettings::fontPlus() const { return readInt("Privilege", "FontPlus", 0); }
+
+CardSectionKeys ProgramSettings::cardSection(const QString& section) const
+{
+    return CardSectionKeys{m_ini.readInt(section, QStringLiteral("SpecialSectionActive"), 0) != 0,
+                           m_ini.readString(section, QStringLiteral("PhotoDirectory"), QString(), 127)};
+}
 
 WindowPlacement ProgramSettings::windowPlacement() const
 {

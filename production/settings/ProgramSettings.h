@@ -69,6 +69,21 @@ struct MagstripeKeys {
     std::array<QString, 3> sentinels{QStringLiteral("%,?,^"), QStringLiteral(";,?,="), QStringLiteral(";,?,=")};
 };
 
+// The keys of section BarCode.
+struct BarcodeKeys {
+    int prefix = -1;             // BarcodePrefix: not -1 puts this number in front of a serial
+    int numDigits = -1;          // BarcodeNumDigits: above 0 zero-pads all-digit values to this length
+    int reduction = 0;           // Reduction: bar width reduction, percent
+    bool bearers = false;        // BarcodeBearers != 0: bearer bars
+};
+
+// The keys a card design may have in its own section (card name + ".info")
+// of the program ini.
+struct CardSectionKeys {
+    bool specialSectionActive = false;   // SpecialSectionActive != 0
+    QString photoDirectory;              // PhotoDirectory, at most 127 characters
+};
+
 // Serial start and increment of the program (section Serial); empty or not a
 // number: nullopt.
 struct SerialKeys {
@@ -104,6 +119,10 @@ public:
     bool downloadLastPhoto() const;                // AdLastPict != 0
     int thumbnailQuality() const;                  // ThumbnailComp, 90
     bool printBlackPhotos() const;                 // PrtBlackPhoto != 0 (1)
+    platform::Status writeFileImportType(int type);
+    // Bold: the weight step of bold text (0 to 3); 2, or 0 with
+    // BackwardsCompPrinting.
+    int bold() const;
 
     // Print
     int printMode() const;                         // PrintMode, 0
@@ -112,6 +131,8 @@ public:
     int printSide() const;                         // PrintSide, 3
     int bureau() const;                            // Bureau, 0
     bool tempCard() const;                         // TempCard == 1
+    bool tempText() const;                         // TempText == 1
+    bool dualStation() const;                      // DualStation != 0
     bool preview() const;                          // Preview != 0
     platform::Status writePreview(bool preview);
     bool backwardsCompatiblePrinting() const;      // BackwardsCompPrinting != 0
@@ -131,22 +152,33 @@ public:
 
     // CameraInfo
     int cameraKind(int slot) const;                // CameraA/B, -1
+    platform::Status writeCameraKind(int slot, int kind);
 
     // Database
     int compression() const;                       // Compression, 90; 0 counts as 90
     bool lockCompression() const;                  // LockCompression == 1
     int pictureQuality() const;                    // 90 when locked, else compression()
+    // The JPEG quality (0 to 100) a photo object of this caption is saved
+    // with: ThumbnailComp for "Thumbprint", else pictureQuality().
+    int photoQuality(const QString& caption) const;
     bool dateSave() const;                         // DateSave == 1
 
     // PageLayout
     int paperTypeIndex() const;                    // Index, 0
     platform::Status writePaperTypeIndex(int index);
     QString currentLayout() const;                 // CurrentLayout, "0,0,0,0,0,0,0,0"
+    platform::Status writeCurrentLayout(const QString& layout);
     QString paperTypeLayout(const QString& key) const;   // at most 63 characters
 
     // Magstripe, BarCode
     MagstripeKeys magstripe() const;
-    int barcodeReduction() const;                  // Reduction, 0
+    BarcodeKeys barcode() const;
+
+    // Privilege
+    int fontPlus() const;                          // FontPlus, hundredths of a point, 0
+
+    // The card's own section (card name + ".info")
+    CardSectionKeys cardSection(const QString& section) const;
 
     // WNDSTATUS
     WindowPlacement windowPlacement() const;

@@ -69,7 +69,7 @@ printing::BatchOutcome BatchPrintRun::run(Print print)
         .selector = m_selector,
         .progress = nullptr,
         .sides = render::Sides::ByPrintSide,
-        .flags = printing::ReadDrawFlags(env.registry),
+        .flags = printing::ReadPrintFlags(env.registry),
         .screens = {.databaseScreen = true},
     };
     printing::BatchOutcome outcome = print(state, job);

@@ -283,7 +283,7 @@ bool EntryPresenter::printRecord()
     const printing::CardJob job{.card = m_session.card(),
                                 .env = m_session.env(),
                                 .selector = m_services.printers,
-                                .flags = printing::ReadDrawFlags(m_session.env().registry)};
+                                .flags = printing::ReadPrintFlags(m_session.env().registry)};
     const platform::Status printed = printing::PrintOnPrinter(m_session.print(), job);
     if (!printed) {
         report(PrintProblemText(), Icon::None);

@@ -43,7 +43,7 @@ platform::Status DrawPreviewPage(QPainter& painter, const cardstore::CardState& 
                                  printing::PrintState& state, const PreviewPage& page)
 {
     const render::DrawSettings settings =
-        printing::ReadCardDrawSettings(env, card, printing::ReadDrawFlags(env.registry));
+        printing::ReadCardDrawSettings(env, card, printing::ReadPrintFlags(env.registry));
     const render::RenderInput input = cardstore::CardRenderInput(card);
     render::CardPlacement placement = state.placement;
     placement.alternatePosition = std::clamp(state.startPosition, 1, std::max(state.cardsPerPage(), 1));

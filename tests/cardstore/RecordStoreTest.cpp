@@ -427,7 +427,7 @@ TEST_F(RecordStoreTest, RecoveryCompletesOrUndoesAnInterruptedSave)
         SCOPED_TRACE(committed ? "row committed" : "row not committed");
         setPhoto(committed ? qRgb(0, 0, 250) : qRgb(0, 250, 0));
         s.fields.values[1] = committed ? QStringLiteral("New") : QStringLiteral("Lost");
-        const RecordRow newRow = FillRecordFields(s, env(), 8);
+        const RecordRow newRow = FillRecordFields(s, env(), 8, {});
         auto staged = WritePhotoFile(s, CardRegistry(tmp.home()), 1, 8);
         ASSERT_TRUE(staged.ok());
         // The journal as a save writes it before committing its row.

@@ -52,10 +52,10 @@ TEST_F(PendingRecordsTest, ListingAndReadyRows)
 
 TEST_F(PendingRecordsTest, BatchPrintOptions)
 {
-    platform::ProfileFile ini(tmp.home().programIni());
+    settings::ProgramSettings ini(tmp.home().programIni());
     EXPECT_EQ(ReadBatchPrintOptions(ini).printTime, 45);
     EXPECT_EQ(ReadBatchPrintOptions(ini).pauseAfter, 100);
-    ASSERT_TRUE(ini.writeInt(QStringLiteral("PageLayout"), QStringLiteral("Index"), 3).ok());
+    ASSERT_TRUE(ini.writePaperTypeIndex(3).ok());
     EXPECT_EQ(ReadBatchPrintOptions(ini).printTime, 10);
     EXPECT_EQ(ReadBatchPrintOptions(ini).pauseAfter, 10000);
 

@@ -19,13 +19,16 @@ public:
 // Hands out a PDF device for path, or nothing (the operator cancelled).
 class PdfSelector final : public printing::PrinterSelector {
 public:
-    explicit PdfSelector(QString path) : m_path(std::move(path)) {}
+    explicit PdfSelector(QString path, std::optional<printing::PaperChoice> paper = {})
+        : m_path(std::move(path)), m_paper(std::move(paper))
+    {
+    }
     std::unique_ptr<printing::PrintDevice> choosePrinter() override
     {
         ++asked;
         if (m_path.isEmpty())
             return nullptr;
-        auto device = printing::QtPrintDevice::Open({printing::PrinterChoice::Kind::PdfFile, m_path});
+        auto device = printing::QtPrintDevice::Open({printing::PrinterChoice::Kind::PdfFile, m_path, m_paper});
         EXPECT_TRUE(device.ok()) << device.error().toStdString();
         return device ? std::move(device).value() : nullptr;
     }
@@ -33,6 +36,7 @@ public:
 
 private:
     QString m_path;
+    std::optional<printing::PaperChoice> m_paper;
 };
 
 // Printing the card in hand from a data entry screen: no batch.
@@ -130,6 +134,38 @@ TEST_F(PrintOnPrinter, ChoosingAnotherPrinterFinishesTheOpenSheetFirst)
     const QImage next = page(pdf(QStringLiteral("b.pdf")));
     EXPECT_GT(BlockInk(next, 10, 106), 0.95);
     EXPECT_EQ(BlockInk(next, 10, 15), 0.0);
+}
+
+TEST_F(PrintOnPrinter, TheSheetIsThePaperPickedInThePrintDialog)
+{
+    // Three cards abreast fit A5 only when it is turned; a card of its own
+    // keeps the card's page.
+    const struct {
+        const char* layout;
+        int mode;
+        double widthPt, heightPt;   // 0: a portrait card page
+    } cases[] = {
+        {"10,15,5,5,54,40,1,3", render::PrintMode::FillSheet, 595.276, 419.528},
+        {"0,0,0,0,0,0,1,1", render::PrintMode::OneCardPerPage, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const QString path = pdf(QStringLiteral("turned.pdf"));
+        QFile::remove(path);
+        PdfSelector selector(path, printing::PaperChoice{QPageSize(QPageSize::A5), QPageLayout::Landscape, 2});
+        printing::PrintState state = sheetState(c.mode);
+        state.placement.layout = printing::LayoutInThousandths(printing::ParsePageLayout(QString::fromLatin1(c.layout)));
+        ASSERT_TRUE(printCard(state, selector, 1).ok());
+        ASSERT_TRUE(printing::FlushPrintDocument(state).ok());
+        const PdfInfo info = ReadPdfInfo(path);
+        ASSERT_EQ(info.pages, 1);
+        if (c.widthPt == 0) {
+            EXPECT_LT(info.widthPt, info.heightPt);
+        } else {
+            EXPECT_NEAR(info.widthPt, c.widthPt, 1.0);
+            EXPECT_NEAR(info.heightPt, c.heightPt, 1.0);
+        }
+    }
 }
 
 } // namespace

@@ -54,7 +54,19 @@ TEST_F(ProgramSettingsTest, MissingFileGivesEveryDefault)
     EXPECT_EQ(stripe.lrc, (std::array<int, 3>{7, 5, 5}));
     EXPECT_EQ(stripe.sentinels[0], QStringLiteral("%,?,^"));
     EXPECT_EQ(stripe.sentinels[2], QStringLiteral(";,?,="));
-    EXPECT_EQ(ini.barcodeReduction(), 0);
+    const settings::BarcodeKeys barcode = ini.barcode();
+    EXPECT_EQ(barcode.prefix, -1);
+    EXPECT_EQ(barcode.numDigits, -1);
+    EXPECT_EQ(barcode.reduction, 0);
+    EXPECT_FALSE(barcode.bearers);
+    EXPECT_EQ(ini.bold(), 2);
+    EXPECT_EQ(ini.fontPlus(), 0);
+    EXPECT_FALSE(ini.tempText());
+    EXPECT_FALSE(ini.dualStation());
+    EXPECT_EQ(ini.photoQuality(QStringLiteral("Face")), 90);
+    EXPECT_EQ(ini.photoQuality(QStringLiteral("Thumbprint")), 90);
+    EXPECT_FALSE(ini.cardSection(QStringLiteral("Staff.info")).specialSectionActive);
+    EXPECT_EQ(ini.cardSection(QStringLiteral("Staff.info")).photoDirectory, QString());
     EXPECT_EQ(ini.windowPlacement(), (settings::WindowPlacement{0, 0, 640, 480, 0, 5}));
     EXPECT_FALSE(ini.dealer().companyName.isEmpty());
 }
@@ -164,6 +176,40 @@ TEST_F(ProgramSettingsTest, WritersStoreWhatTheReadersRead)
     EXPECT_TRUE(text.startsWith("; dealer's note")) << text.constData();
     EXPECT_TRUE(text.contains("CtrlF3=Visitor"));
     EXPECT_TRUE(text.contains("Start=1200"));
+}
+
+TEST_F(ProgramSettingsTest, DrawingPrintingAndPhotoKeys)
+{
+    store("[General]\nThumbnailComp=250\n[Print]\nBackwardsCompPrinting=1\nTempText=1\nDualStation=3\n"
+          "[Privilege]\nFontPlus=-40\n[barcode]\nBarcodePrefix=7\nBarcodeNumDigits=10\nReduction=15\nBarcodeBearers=2\n"
+          "[Database]\nCompression=0\n[Staff.info]\nSpecialSectionActive=1\nPhotoDirectory=/special\n");
+    EXPECT_EQ(ini.bold(), 0);   // the compatible default
+    EXPECT_TRUE(ini.tempText());
+    EXPECT_TRUE(ini.dualStation());
+    EXPECT_EQ(ini.fontPlus(), -40);
+    const settings::BarcodeKeys barcode = ini.barcode();
+    EXPECT_EQ(barcode.prefix, 7);
+    EXPECT_EQ(barcode.numDigits, 10);
+    EXPECT_EQ(barcode.reduction, 15);
+    EXPECT_TRUE(barcode.bearers);
+    EXPECT_EQ(ini.photoQuality(QStringLiteral("Thumbprint")), 100);
+    EXPECT_EQ(ini.photoQuality(QStringLiteral("Face")), 90);
+    EXPECT_TRUE(ini.cardSection(QStringLiteral("staff.INFO")).specialSectionActive);
+    EXPECT_EQ(ini.cardSection(QStringLiteral("Staff.info")).photoDirectory, QStringLiteral("/special"));
+
+    store("[General]\nBold=3\n[Print]\nBackwardsCompPrinting=1\n");
+    EXPECT_EQ(ini.bold(), 3);
+}
+
+TEST_F(ProgramSettingsTest, WritersKeepTheirKeys)
+{
+    ASSERT_TRUE(ini.writeCameraKind(2, 24).ok());
+    ASSERT_TRUE(ini.writeFileImportType(5).ok());
+    ASSERT_TRUE(ini.writeCurrentLayout(QStringLiteral("1,2,3,4,5,6,2,1")).ok());
+    EXPECT_EQ(ini.cameraKind(2), 24);
+    EXPECT_EQ(ini.cameraKind(1), -1);
+    EXPECT_EQ(ini.fileImportType(), 5);
+    EXPECT_EQ(ini.currentLayout(), QStringLiteral("1,2,3,4,5,6,2,1"));
 }
 
 } // namespace

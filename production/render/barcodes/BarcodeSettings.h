@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "settings/ProgramSettings.h"
 
 namespace render {
 
@@ -12,12 +12,8 @@ struct BarcodeSettings {
     int reduction = 0;    // Reduction: bar width reduction, percent
 };
 
-// Reads BarcodePrefix, BarcodeNumDigits and Reduction afresh. BarcodeBearers
-// is not among them: the printing options take it when their page opens and
-// hand it to the drawing themselves (see ReadBarcodeBearers).
-BarcodeSettings ReadBarcodeSettings(const QString& programIniPath);
-
-// BarcodeBearers of section [BarCode]: non-zero asks for bearer bars.
-bool ReadBarcodeBearers(const QString& programIniPath);
+// BarcodePrefix, BarcodeNumDigits and Reduction. BarcodeBearers is not among
+// them: the printing options take it and hand it to the drawing themselves.
+BarcodeSettings ReadBarcodeSettings(const settings::BarcodeKeys& keys);
 
 } // namespace render

@@ -2,6 +2,7 @@
 
 #include "platform/core/RegionalSettings.h"
 #include "render/barcodes/BarcodeSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <QString>
 
@@ -38,6 +39,6 @@ struct DrawSettings {
 
 // PrintSide, BackwardsCompPrinting, Bold, FontPlus, IgnoreDatePrintFormat
 // and the [BarCode] settings of the program ini; the rest at its defaults.
-DrawSettings ReadDrawSettings(const QString& programIniPath);
+DrawSettings ReadDrawSettings(const settings::ProgramSettings& programSettings);
 
 } // namespace render

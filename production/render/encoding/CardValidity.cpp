@@ -2,15 +2,16 @@
 
 #include "cardstore/CardRenderInput.h"
 #include "render/encoding/MagneticStripe.h"
+#include "settings/ProgramSettings.h"
 
 namespace render {
 
 CardValidity CardValidity::Read(const cardstore::CardEnv& env)
 {
-    const QString ini = env.registry.home().programIni();
+    const settings::ProgramSettings ini(env.registry.home().programIni());
     CardValidity v;
-    v.m_barcodes = BarcodeCheck{ReadBarcodeSettings(ini), env.regional};
-    v.m_stripes = MagstripeSettings::Read(platform::ProfileFile(ini));
+    v.m_barcodes = BarcodeCheck{ReadBarcodeSettings(ini.barcode()), env.regional};
+    v.m_stripes = MagstripeSettings::Read(ini.magstripe());
     return v;
 }
 

@@ -2,12 +2,6 @@
 
 namespace render {
 
-namespace {
-
-const QString kSection = QStringLiteral("Magstripe");
-
-} // namespace
-
 TrackSentinels MagstripeSettings::ParseSentinels(const QString& value)
 {
     TrackSentinels s;
@@ -26,16 +20,13 @@ TrackSentinels MagstripeSettings::ParseSentinels(const QString& value)
     return s;
 }
 
-MagstripeSettings MagstripeSettings::Read(const platform::ProfileFile& ini)
+MagstripeSettings MagstripeSettings::Read(const settings::MagstripeKeys& keys)
 {
     MagstripeSettings m;
-    static const char* const defaults[3] = {"%,?,^", ";,?,=", ";,?,="};
-    for (int t = 0; t < 3; ++t) {
-        const QString key = QStringLiteral("Track%1Sentinels").arg(t + 1);
-        m.sentinels[t] = ParseSentinels(ini.readString(kSection, key, QString::fromLatin1(defaults[t])));
-    }
-    m.fieldSeparators = ini.readInt(kSection, QStringLiteral("FieldSeperator"), 1) == 1;
-    m.isoCharacters = ini.readInt(kSection, QStringLiteral("ISOMagstripe"), 1) == 1;
+    for (size_t t = 0; t < m.sentinels.size(); ++t)
+        m.sentinels[t] = ParseSentinels(keys.sentinels[t]);
+    m.fieldSeparators = keys.fieldSeparator == 1;
+    m.isoCharacters = keys.isoMagstripe == 1;
     return m;
 }
 

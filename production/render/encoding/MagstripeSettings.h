@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/ProfileFile.h"
+#include "settings/ProgramSettings.h"
 
 #include <QChar>
 
@@ -28,7 +28,7 @@ struct MagstripeSettings {
     bool fieldSeparators = true;   // FieldSeperator 1: parts within a track are separated
     bool isoCharacters = true;     // ISOMagstripe 1: the character checks apply
 
-    static MagstripeSettings Read(const platform::ProfileFile& programIni);
+    static MagstripeSettings Read(const settings::MagstripeKeys& keys);
 
     // "%c,%c,%c" as scanf reads it: one character, ",", one character, ",",
     // one character; reading stops at the first mismatch.

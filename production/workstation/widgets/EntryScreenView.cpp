@@ -93,7 +93,7 @@ EntryScreenView::EntryScreenView(EntryScreen screen, WorkstationSession& session
     if (card.cardSize)
         m_preview->setCard(QSizeF(card.cardSize->width, card.cardSize->height),
                            printing::ReadCardDrawSettings(session.env(), card,
-                                                          printing::ReadDrawFlags(session.env().registry)));
+                                                          printing::ReadPrintFlags(session.env().registry)));
     showPhoto();
     showPreview();
     QTimer::singleShot(FillDelayMs, this, [this] { m_presenter->fillFields(); });

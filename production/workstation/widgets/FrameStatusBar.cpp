@@ -33,6 +33,7 @@ FrameStatusBar::FrameStatusBar(QWidget* parent)
     m_message->setObjectName(QStringLiteral("messagePane"));
     m_date->setObjectName(QStringLiteral("datePane"));
     m_time->setObjectName(QStringLiteral("timePane"));
+    m_scroll->setObjectName(QStringLiteral("scrollPane"));
     addWidget(m_message, 1);
     for (QLabel* pane : {m_caps, m_num, m_scroll, m_date, m_time})
         addPermanentWidget(pane);

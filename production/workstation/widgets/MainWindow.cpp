@@ -1,8 +1,11 @@
 #include "workstation/widgets/MainWindow.h"
 
+#include "capture/widgets/ScannerSourceDialog.h"
 #include "platform/core/FilePaths.h"
+#include "platform/scanner/SaneManager.h"
 #include "settings/widgets/CurrentSettingsDialog.h"
 #include "settings/widgets/OptionsSheet.h"
+#include "workstation/FrameScanner.h"
 #include "workstation/FrameTexts.h"
 #include "workstation/WorkstationSession.h"
 #include "workstation/widgets/AboutDialog.h"
@@ -26,6 +29,9 @@
 namespace workstation {
 
 namespace {
+
+// After the window first shows, when the scanner's source manager is opened.
+constexpr int ScannerStartDelayMs = 300;
 
 // Commands the frame runs itself, whatever view is shown.
 bool FrameCommand(Command c)
@@ -80,10 +86,25 @@ MainWindow::MainWindow(WorkstationSession& session, platform::Reporter& reporter
                                         [this](bool caps, bool num, bool scroll) { m_status->setLockKeys(caps, num, scroll); },
                                         this);
     qApp->installEventFilter(m_keyFilter);
+
+    FrameScanner::Window scannerWindow{
+        .setEnabled = [this](bool enabled) { setEnabled(enabled); },
+        .raise = [this] { raise(); activateWindow(); },
+        .chooseSource = [this](const std::vector<platform::ScannerDevice>& devices, const QString& current) {
+            return capture::ChooseScannerSource(this, devices, current);
+        },
+        .acquisitionEnded = [this] { updateCommandStates(); },
+    };
+    m_scanner = std::make_unique<FrameScanner>(std::make_unique<platform::SaneManager>(), m_reporter,
+                                               m_session.home().programIni(), std::move(scannerWindow));
     updateCommandStates();
 }
 
-MainWindow::~MainWindow() { qApp->removeEventFilter(m_keyFilter); }
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(m_keyFilter);
+    m_scanner->setReceiver({});
+}
 
 void MainWindow::buildMenu()
 {
@@ -217,7 +238,7 @@ QWidget* MainWindow::makeView(Screen screen)
 {
     if (screen != Screen::Simple && screen != Screen::Advanced)
         return MakeScreenView(screen, *this, m_session, m_printers);
-    EntryServices services{m_reporter, &m_printers, nullptr, {}, [this](Command command) {
+    EntryServices services{m_reporter, &m_printers, &m_scanner->connection(), {}, [this](Command command) {
                                // After the command that asked has returned: the switch replaces its view.
                                QTimer::singleShot(0, this, [this, command] {
                                    if (command == Command::Session)
@@ -231,6 +252,10 @@ QWidget* MainWindow::makeView(Screen screen)
     auto* view = new EntryScreenView(screen == Screen::Simple ? EntryScreen::Simple : EntryScreen::Advanced, m_session,
                                      std::move(services), this);
     connect(view, &EntryScreenView::commandsChanged, this, &MainWindow::updateCommandStates);
+    m_scanner->setReceiver([view = QPointer<EntryScreenView>(view)](const QImage& picture) {
+        if (view)
+            view->presenter().scannedPicture(picture);
+    });
     return view;
 }
 
@@ -277,6 +302,12 @@ void MainWindow::showEvent(QShowEvent* event)
 {
     if (!m_placed)
         applyPlacement(m_session.settings().windowPlacement());
+    if (!m_scannerStarting) {
+        // Opened once the first screen is up: loading the source manager
+        // takes time the first paint should not wait for.
+        m_scannerStarting = true;
+        QTimer::singleShot(ScannerStartDelayMs, this, [this] { m_scanner->startUp(); });
+    }
     QMainWindow::showEvent(event);
 }
 

@@ -18,6 +18,7 @@ class PrinterSelector;
 namespace workstation {
 
 class CommandActions;
+class FrameScanner;
 class FrameStatusBar;
 class FrameToolbars;
 class FunctionKeyFilter;
@@ -62,6 +63,8 @@ public:
     QWidget* view() const { return centralWidget(); }
     const CommandActions& actions() const { return *m_actions; }
     const FrameToolbars& toolbars() const { return *m_toolbars; }
+    // The scanner connection the data entry screens send their requests to.
+    FrameScanner& scanner() { return *m_scanner; }
 
     // ScreenHost
     bool replaceView(Screen screen) override;
@@ -84,11 +87,13 @@ private:
     printing::PrinterSelector& m_printers;
     CommandActions* m_actions;
     std::unique_ptr<FrameToolbars> m_toolbars;
+    std::unique_ptr<FrameScanner> m_scanner;
     FrameStatusBar* m_status;
     FunctionKeyFilter* m_keyFilter;
     ScreenNavigator m_navigator;
     ScreenFactory m_factory;
     bool m_placed = false;
+    bool m_scannerStarting = false;
     bool m_closing = false;
 };
 

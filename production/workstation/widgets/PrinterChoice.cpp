@@ -17,9 +17,11 @@ std::unique_ptr<printing::PrintDevice> PrinterChoice::choosePrinter()
         return nullptr;
     printing::PrinterChoice choice;
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        choice = {printing::PrinterChoice::Kind::PdfFile, printer.outputFileName()};
+        choice = {printing::PrinterChoice::Kind::PdfFile, printer.outputFileName(), {}};
     else
-        choice = {printing::PrinterChoice::Kind::Queue, printer.printerName()};
+        choice = {printing::PrinterChoice::Kind::Queue, printer.printerName(), {}};
+    const QPageLayout page = printer.pageLayout();
+    choice.paper = printing::PaperChoice{page.pageSize(), page.orientation(), printer.copyCount()};
     auto device = printing::QtPrintDevice::Open(choice);
     if (!device) {
         m_reporter.show(platform::Message{platform::ProgramCaption(), device.error(), platform::Message::Icon::Exclamation});

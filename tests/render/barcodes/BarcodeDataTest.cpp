@@ -127,20 +127,20 @@ TEST_F(BarcodeDataTest, MultiLinkComposesFieldsSerialAndLabels)
 
 TEST_F(BarcodeDataTest, SettingsFromTheProgramIni)
 {
-    const QString ini = tmp.home().programIni();
-    const render::BarcodeSettings defaults = render::ReadBarcodeSettings(ini);
+    const settings::ProgramSettings ini(tmp.home().programIni());
+    const render::BarcodeSettings defaults = render::ReadBarcodeSettings(ini.barcode());
     EXPECT_EQ(defaults.prefix, -1);
     EXPECT_EQ(defaults.numDigits, -1);
     EXPECT_EQ(defaults.reduction, 0);
-    EXPECT_FALSE(render::ReadBarcodeBearers(ini));
+    EXPECT_FALSE(ini.barcode().bearers);
 
     tmp.write(QStringLiteral("Ini/Velkarion.ini"),
               "[barcode]\nBarcodePrefix=7\nBarcodeNumDigits=10\nReduction=15\nBarcodeBearers=1\n");
-    const render::BarcodeSettings set = render::ReadBarcodeSettings(ini);
+    const render::BarcodeSettings set = render::ReadBarcodeSettings(ini.barcode());
     EXPECT_EQ(set.prefix, 7);
     EXPECT_EQ(set.numDigits, 10);
     EXPECT_EQ(set.reduction, 15);
-    EXPECT_TRUE(render::ReadBarcodeBearers(ini));
+    EXPECT_TRUE(ini.barcode().bearers);
 }
 
 } // namespace

@@ -147,7 +147,7 @@ protected:
         QImage image = WhitePicture(request.size);
         QPainter painter(&image);
         const cardstore::CardRegistry registry(tmp.home());
-        render::DrawSettings settings = render::ReadDrawSettings(tmp.home().programIni());
+        render::DrawSettings settings = render::ReadDrawSettings(settings::ProgramSettings(tmp.home().programIni()));
         settings.tempCard = request.tempCard;
         settings.tempText = request.tempText;
         settings.temporaryText = {registry.ReadTempCardText(state.cardName), registry.ReadTempCardFontSize(state.cardName),

@@ -24,7 +24,7 @@ protected:
             writer.setPageMargins(QMarginsF(0, 0, 0, 0));
             writer.setResolution(TestDpi);
             QPainter painter(&writer);
-            const render::DrawSettings settings = render::ReadDrawSettings(tmp.home().programIni());
+            const render::DrawSettings settings = render::ReadDrawSettings(settings::ProgramSettings(tmp.home().programIni()));
             const render::RenderInput input = cardstore::CardRenderInput(card);
             const auto drawn = render::DrawCard(painter, {input, settings, OneCard()});
             EXPECT_TRUE(drawn.ok()) << drawn.error().toStdString();

@@ -217,7 +217,7 @@ TEST_F(ValidateStripesTest, ReportsEveryFailingTrack)
 
 TEST_F(StripeTest, SettingsComeFromTheProgramIni)
 {
-    const MagstripeSettings defaults = MagstripeSettings::Read(platform::ProfileFile(tmp.home().programIni()));
+    const MagstripeSettings defaults = MagstripeSettings::Read(settings::ProgramSettings(tmp.home().programIni()).magstripe());
     EXPECT_EQ(defaults.sentinels[0].start, QLatin1Char('%'));
     EXPECT_EQ(defaults.sentinels[0].end, QLatin1Char('?'));
     EXPECT_EQ(defaults.sentinels[0].separator, QLatin1Char('^'));
@@ -228,7 +228,7 @@ TEST_F(StripeTest, SettingsComeFromTheProgramIni)
 
     tmp.write(QStringLiteral("Ini/Velkarion.ini"),
               "[Magstripe]\r\nTrack1Sentinels=#,!,/\r\nTrack2Sentinels=;,?\r\nFieldSeperator=2\r\nISOMagstripe=0\r\n");
-    const MagstripeSettings read = MagstripeSettings::Read(platform::ProfileFile(tmp.home().programIni()));
+    const MagstripeSettings read = MagstripeSettings::Read(settings::ProgramSettings(tmp.home().programIni()).magstripe());
     EXPECT_EQ(read.sentinels[0].start, QLatin1Char('#'));
     EXPECT_EQ(read.sentinels[0].separator, QLatin1Char('/'));
     EXPECT_TRUE(read.sentinels[1].separator.isNull());

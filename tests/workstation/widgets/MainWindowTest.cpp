@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
 
 using namespace workstation;
 
@@ -189,6 +190,22 @@ TEST_F(MainWindowTest, AboutBoxShowsTheDealerLinesOfTheProgramIni)
     EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("dealerLine1"))->text(), QStringLiteral("Badge Office Ltd"));
     EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("dealerLine2"))->text(), settings::DefaultDealer().address1);
     EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("dealerLine6"))->text(), QStringLiteral("www.badges.example"));
+}
+
+TEST_F(MainWindowTest, ScrollLockLightsTheScrlPane)
+{
+    start();
+    auto* scroll = window->findChild<QLabel*>(QStringLiteral("scrollPane"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->isEnabled());
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    QTest::keyClick(handle, Qt::Key_ScrollLock);
+    EXPECT_TRUE(scroll->isEnabled());
+    QTest::keyClick(handle, Qt::Key_A);
+    EXPECT_TRUE(scroll->isEnabled());
+    QTest::keyClick(handle, Qt::Key_ScrollLock);
+    EXPECT_FALSE(scroll->isEnabled());
 }
 
 } // namespace
