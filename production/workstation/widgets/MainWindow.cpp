@@ -149,6 +149,13 @@ void MainWindow::runCommand(Command command)
     }
 }
 
+void MainWindow::deliverPicture(const QImage& picture)
+{
+    if (auto* target = dynamic_cast<PictureTarget*>(centralWidget()))
+        target->scannedPicture(picture);
+    updateCommandStates();
+}
+
 void MainWindow::backToDataEntry() { m_navigator.backToDataEntry(); }
 void MainWindow::backFromPreview() { m_navigator.backFromPreview(); }
 void MainWindow::setStatusText(const QString& text) { m_status->setMessage(text); }
@@ -217,7 +224,7 @@ QWidget* MainWindow::makeView(Screen screen)
 {
     if (screen != Screen::Simple && screen != Screen::Advanced)
         return MakeScreenView(screen, *this, m_session, m_printers);
-    EntryServices services{m_reporter, &m_printers, nullptr, {}, [this](Command command) {
+    EntryServices services{m_reporter, &m_printers, m_scanner, {}, [this](Command command) {
                                // After the command that asked has returned: the switch replaces its view.
                                QTimer::singleShot(0, this, [this, command] {
                                    if (command == Command::Session)

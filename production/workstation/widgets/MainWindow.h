@@ -21,6 +21,7 @@ class CommandActions;
 class FrameStatusBar;
 class FrameToolbars;
 class FunctionKeyFilter;
+class PhotoScanner;
 class WorkstationSession;
 
 // The production window: one screen's view at a time in the client area,
@@ -39,6 +40,13 @@ public:
 
     // Until set, the screens show their own views (MakeScreenView).
     void setScreenFactory(ScreenFactory factory) { m_factory = std::move(factory); }
+
+    // The scanner the data entry screens' photo commands use; none: the
+    // scanner source takes nothing. Applies to the screens made afterwards.
+    void setScanner(PhotoScanner* scanner) { m_scanner = scanner; }
+    // A picture the scanner delivered, to the data entry screen shown (else
+    // dropped).
+    void deliverPicture(const QImage& picture);
 
     // Requests of the screens.
     void runCommand(Command command);
@@ -88,6 +96,7 @@ private:
     FunctionKeyFilter* m_keyFilter;
     ScreenNavigator m_navigator;
     ScreenFactory m_factory;
+    PhotoScanner* m_scanner = nullptr;
     bool m_placed = false;
     bool m_closing = false;
 };
