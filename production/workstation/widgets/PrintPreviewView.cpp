@@ -30,7 +30,7 @@ PrintPreviewView::PrintPreviewView(WorkstationSession& session, printing::Printe
     auto* bar = new QHBoxLayout;
     auto* previous = new QPushButton(tr("&Previous page"), this);
     auto* next = new QPushButton(tr("&Next page"), this);
-    auto* print = new QPushButton(tr("&Print..."), this);
+    auto* print = new QPushButton(tr("&Print"), this);
     print->setObjectName(QStringLiteral("print"));
     auto* close = new QPushButton(tr("&Close"), this);
     close->setObjectName(QStringLiteral("close"));
