@@ -53,8 +53,6 @@ EntryPresenter::EntryPresenter(WorkstationSession& session, EntryServices servic
             (void)cardstore::NewRecord(card, m_session.env());   // shows its own message
         }
         card.cardSaved = m_session.entry().batch.active();
-        // A preview left for this screen ends the simple screen's card as it is.
-        m_session.entry().continueAfterPreview = false;
     }
     fillFields();
 }

@@ -212,6 +212,10 @@ bool MainWindow::replaceView(Screen screen)
         return false;
     setCentralWidget(view);   // the old view goes
     view->show();
+    // Only the simple screen shown straight after the print preview finishes
+    // the card the preview was opened for.
+    if (screen != Screen::Simple && screen != Screen::PhotoPreview)
+        m_session.entry().continueAfterPreview = false;
     if (screen == Screen::Simple && m_session.baseTitle().isEmpty()) {
         m_session.setBaseTitle(BaseTitle(m_session.card().cardName));
         updateFrameTitle();

@@ -99,6 +99,13 @@ TEST_F(PrintPreviewFlow, CloseOnTheSimpleScreenFinishesTheCardUnprinted)
     // The next Save & print previews again rather than finishing at once.
     window->runCommand(Command::SaveAndPrint);
     QTRY_VERIFY(qobject_cast<PrintPreviewView*>(window->view()));
+
+    // Left for another screen, the preview's card is not finished later.
+    window->runCommand(Command::Database);
+    window->runCommand(Command::Simple);
+    QTRY_VERIFY(entryView());
+    QTest::qWait(20);
+    EXPECT_FALSE(entryView()->presenter().cardFinished());
 }
 
 TEST_F(PrintPreviewFlow, PrintOnTheAdvancedScreenComesBackWithTheCardAsItWas)
