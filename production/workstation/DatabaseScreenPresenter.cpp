@@ -83,7 +83,10 @@ platform::Status DatabaseScreenPresenter::loadFirst(const std::vector<long long>
 {
     cardstore::CardState& card = m_session.card();
     card.currentSerial = serials.front();
-    return cardstore::LoadCurrentRow(card, m_session.env(), serials.front(), true);
+    emit loading(true);
+    platform::Status loaded = cardstore::LoadCurrentRow(card, m_session.env(), serials.front(), true);
+    emit loading(false);
+    return loaded;
 }
 
 DatabaseExit DatabaseScreenPresenter::loadSelected(const std::vector<int>& rows)

@@ -68,6 +68,9 @@ public:
 
 signals:
     void runStarted(workstation::BatchPrintRun* run);
+    // A record of Load card or a double click is being loaded (true) or
+    // has been (false).
+    void loading(bool on);
 
 private:
     void show(const QString& text, platform::Message::Icon icon);

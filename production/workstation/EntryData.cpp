@@ -1,6 +1,7 @@
 #include "workstation/EntryData.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace workstation {
 
@@ -54,5 +55,22 @@ int FieldLimit(const cardstore::CardState& card, int slot)
 }
 
 int SlotCount(const cardstore::CardState& card) { return std::clamp(card.userFieldCount, 1, ShownSlots); }
+
+std::vector<ChipChoice> ChipChoices(const cardstore::CardState& card)
+{
+    std::vector<ChipChoice> choices;
+    if (!card.chip.present)
+        return choices;
+    // Chip link 4 (ID) is translated through list A, link 2 (Group) through list B.
+    const std::pair<int, const std::vector<cardstore::ChipListEntry>*> lists[] = {
+        {card.chip.links[3], &card.chip.listA}, {card.chip.links[1], &card.chip.listB}};
+    for (const auto& [link, entries] : lists) {
+        const int slot = card.fields.slotOf(link);
+        const bool taken = std::any_of(choices.begin(), choices.end(), [slot](const ChipChoice& c) { return c.slot == slot; });
+        if (link > 0 && !entries->empty() && slot > 0 && slot < SlotCount(card) && !taken)
+            choices.push_back(ChipChoice{slot, entries});
+    }
+    return choices;
+}
 
 } // namespace workstation

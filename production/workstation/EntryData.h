@@ -51,6 +51,9 @@ private:
 struct EntryData {
     bool cardEmpty = true;   // cleared; false once a photo or record is in hand
     BatchUpload batch;
+    // Save & print on the simple screen went to the print preview: the simple
+    // screen shown next finishes the card (or fetches the batch's next one).
+    bool continueAfterPreview = false;
 };
 
 // Caption of slot 0: "Date+" when it is a key field, "Date" otherwise; the
@@ -62,5 +65,16 @@ bool IsKeySlot(const cardstore::CardState& card, int slot);
 int FieldLimit(const cardstore::CardState& card, int slot);
 // Slots shown on the entry screens: the card's user field count, at most 64.
 int SlotCount(const cardstore::CardState& card);
+
+// A drop-down of the advanced screen that takes the place of a slot's field
+// and offers the names of a chip list.
+struct ChipChoice {
+    int slot = 0;
+    const std::vector<cardstore::ChipListEntry>* entries = nullptr;
+};
+// On a card with a chip object: the ID link's slot with chip list A and the
+// Group link's slot with chip list B; none for a link that is not set, a
+// list without entries, or a slot outside the shown ones. One per slot.
+std::vector<ChipChoice> ChipChoices(const cardstore::CardState& card);
 
 } // namespace workstation

@@ -1,7 +1,7 @@
 #include "workstation/EntryPresenter.h"
 
 #include "capture/PhotoCapture.h"
-#include "capture/ScannerRequests.h"
+#include "cardstore/CardRenderInput.h"
 #include "cardstore/RecordStore.h"
 #include "printing/CardPrinting.h"
 #include "printing/PrintSettings.h"
@@ -9,11 +9,13 @@
 #include "render/encoding/ChipEncoder.h"
 #include "render/formats/DateText.h"
 #include "workstation/EntryTexts.h"
+#include "workstation/SessionPrinting.h"
 #include "workstation/WorkstationSession.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <utility>
 
 namespace workstation {
 
@@ -67,7 +69,10 @@ Answer EntryPresenter::ask(const QString& text, Buttons buttons, Answer defaultA
         platform::Message{platform::InternalCaption(), text, Icon::Question, buttons, defaultAnswer});
 }
 
-bool EntryPresenter::ready() const { return !m_busy && !(m_screen == EntryScreen::Simple && m_session.startupBusy()); }
+bool EntryPresenter::ready() const
+{
+    return !m_busy && !m_encoder && !(m_screen == EntryScreen::Simple && m_session.startupBusy());
+}
 
 void EntryPresenter::markUnsaved()
 {
@@ -226,16 +231,18 @@ bool EntryPresenter::saveCard()
     return true;
 }
 
-bool EntryPresenter::printOrPreview()
+PrintOutcome EntryPresenter::printOrPreview()
 {
     const bool printerReady = m_session.settings().bureau() != 0 || m_session.print().printer
                               || printing::EnsurePrinter(m_session.print(), m_services.printers);
     if (!printerReady)
-        return false;
+        return PrintOutcome::Stopped;
     if (m_session.settings().preview()) {
+        // The simple screen finishes the card when it comes back.
+        m_session.entry().continueAfterPreview = m_screen == EntryScreen::Simple;
         if (m_services.frameRequest)
             m_services.frameRequest(Command::PhotoPreview);
-        return true;
+        return PrintOutcome::Previewed;
     }
     return printCard();
 }
@@ -255,14 +262,20 @@ bool EntryPresenter::saveAndPrint()
     cardstore::CardState& card = m_session.card();
     if (card.currentSerial == 0)
         (void)cardstore::ReserveSerial(card, m_session.env());   // shows its own message
-    bool saved = saveRecord();
-    if (!saved)
+    const bool saved = saveRecord();
+    // Without a printer, or while the preview is shown, the card stays as it
+    // is; the preview's end finishes it.
+    bool finish = saved;
+    if (!saved) {
         report(FileProblemText(), Icon::None);
-    else
-        printOrPreview();
+    } else {
+        const PrintOutcome outcome = printOrPreview();
+        finish = outcome == PrintOutcome::Printed || outcome == PrintOutcome::Failed;
+        m_finishAfterEncoding = outcome == PrintOutcome::Encoding;
+    }
     m_serialText = SerialFieldText(card.currentSerial);
     emit fieldsChanged();
-    if (saved)
+    if (finish)
         afterSave();
     emit commandsChanged();
     return saved;
@@ -275,39 +288,65 @@ bool EntryPresenter::printCurrentCard()
         return false;
     if (!commit() || !checkValidity() || !checkKeyFields(KeyCheck::Print))
         return false;
-    return printOrPreview();
+    return printOrPreview() != PrintOutcome::Stopped;
 }
 
-bool EntryPresenter::printRecord()
+void EntryPresenter::continueAfterPreview()
 {
-    const printing::CardJob job{.card = m_session.card(),
-                                .env = m_session.env(),
-                                .selector = m_services.printers,
-                                .flags = printing::ReadPrintFlags(m_session.env().registry)};
-    const platform::Status printed = printing::PrintOnPrinter(m_session.print(), job);
-    if (!printed) {
-        report(PrintProblemText(), Icon::None);
-        return false;
-    }
-    return true;
+    EntryData& entry = m_session.entry();
+    if (!entry.continueAfterPreview)
+        return;
+    entry.continueAfterPreview = false;
+    if (m_screen == EntryScreen::Simple)
+        afterSave();
 }
 
-bool EntryPresenter::printCard()
+PrintOutcome EntryPresenter::printCard()
 {
     const bool chip = m_session.card().chip.present;
     if (chip && m_screen == EntryScreen::Advanced)
         setChipEncoded(false);
-    if (chip && m_screen == EntryScreen::Simple && m_session.chipEncoderKind() == 1) {
-        auto done = render::RunAbsecEncoderAndWait(m_session.card(), m_session.env().registry,
-                                                   m_session.card().currentSerial);
-        if (!done) {
-            report(done.error(), Icon::Stop);
-            return false;
+    if (chip && m_screen == EntryScreen::Simple) {
+        switch (m_session.chipEncoderKind()) {
+        case 1:
+            // The card prints once the encoder has written the chip; the
+            // window stays responsive meanwhile.
+            return startAbsec([this](bool done) {
+                       if (done)
+                           (void)PrintSessionCard(m_session, m_services.printers, m_services.reporter);
+                       if (std::exchange(m_finishAfterEncoding, false))
+                           afterSave();
+                   })
+                       ? PrintOutcome::Encoding
+                       : PrintOutcome::Failed;
+        case 2: (void)render::RunMifareEncoder(m_session.card(), m_session.env().registry); break;
+        default: break;
         }
-        if (!done.value())
-            return false;
     }
-    return printRecord();
+    return PrintSessionCard(m_session, m_services.printers, m_services.reporter) ? PrintOutcome::Printed
+                                                                                 : PrintOutcome::Failed;
+}
+
+bool EntryPresenter::startAbsec(std::function<void(bool done)> then)
+{
+    cardstore::CardState& card = m_session.card();
+    auto run = render::RunAbsecEncoder(card, m_session.env().registry, card.currentSerial);
+    if (!run) {
+        m_encoderResult = -1;
+        report(render::AbsecMissingText(), Icon::Stop);
+        return false;
+    }
+    // The reply ends the command; commands wait for it (ready()).
+    m_encoderResult = 0;
+    m_encoder = std::move(run.value());
+    connect(m_encoder.get(), &render::AbsecEncoderRun::finished, this, [this, then = std::move(then)](bool done) {
+        m_encoderResult = done ? 1 : -1;
+        m_encoder.release()->deleteLater();
+        then(done);
+        emit commandsChanged();
+    });
+    emit commandsChanged();
+    return true;
 }
 
 void EntryPresenter::setChipEncoded(bool on)
@@ -325,23 +364,10 @@ void EntryPresenter::encodeChip()
         return;
     const int kind = m_session.chipEncoderKind();
     if (kind == 1) {
-        auto run = render::RunAbsecEncoder(card, m_session.env().registry, card.currentSerial);
-        if (!run) {
-            m_encoderResult = -1;
-            report(render::AbsecMissingText(), Icon::Stop);
-            return;
-        }
-        // The window stays responsive; the reply ends the command.
-        m_encoderResult = 0;
-        m_encoder = std::move(run.value());
-        connect(m_encoder.get(), &render::AbsecEncoderRun::finished, this, [this](bool done) {
-            m_encoderResult = done ? 1 : -1;
-            m_encoder.release()->deleteLater();
+        (void)startAbsec([this](bool done) {
             if (done)
                 setChipEncoded(true);
-            emit commandsChanged();
         });
-        emit commandsChanged();
         return;
     }
     if (kind == 2)
@@ -556,8 +582,10 @@ void EntryPresenter::takePicture(bool camera)
     if (photos.current->kind == capture::SourceKind::Twain) {
         // The picture arrives later through scannedPicture; the window stays
         // usable meanwhile and the connection refuses a second acquisition.
-        if (m_services.scanner && !m_services.scanner->busy())
-            capture::ScannerPhotoCommand(photos, *m_services.scanner);
+        if (m_services.scanner && !m_services.scanner->busy()) {
+            m_services.scanner->acquire(photos);
+            emit commandsChanged();
+        }
         return;
     }
     if (const platform::Status taken = capture::TakePicture(photos, env); !taken)
@@ -700,7 +728,7 @@ bool EntryPresenter::handles(Command command) const
 
 bool EntryPresenter::canRun(Command command) const
 {
-    if (!handles(command) || chipBlocks(command))
+    if (!handles(command) || chipBlocks(command) || m_encoder)
         return false;
     const capture::PhotoState& photos = const_cast<WorkstationSession&>(m_session).photos();
     const bool noCamera = photos.sourcesOpen && photos.current && photos.current->kind == capture::SourceKind::NoCamera;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Reporter.h"
 #include "workstation/EntryData.h"
+#include "workstation/PhotoScanner.h"
 #include "workstation/Screens.h"
 
 #include <QImage>
@@ -14,9 +15,6 @@
 
 namespace printing {
 class PrinterSelector;
-}
-namespace platform {
-class ScannerConnection;
 }
 namespace render {
 class AbsecEncoderRun;
@@ -35,13 +33,18 @@ enum class KeyCheck { Save, SaveAndPrint, Print };
 struct EntryServices {
     platform::Reporter& reporter;
     printing::PrinterSelector* printers = nullptr;   // asked when no printer is chosen
-    platform::ScannerConnection* scanner = nullptr;  // the scanner source's pictures
+    PhotoScanner* scanner = nullptr;                 // the scanner source's pictures; none: not taken
     // "Please select the date": true with the date as "MM,DD,YYYY".
     std::function<bool(QString& picked)> pickDate;
     // Frame requests: a screen by its command (Simple, Advanced, Database,
     // Session) or the photo preview (PhotoPreview).
     std::function<void(Command)> frameRequest;
 };
+
+// How printing the card in hand ended: not at all (no printer), handed to the
+// print preview, waiting for the chip encoder before it prints, or printed
+// (Failed: the message has been shown).
+enum class PrintOutcome { Stopped, Previewed, Encoding, Printed, Failed };
 
 // Outcome of the default button.
 enum class NextFieldAction { LineBreak, MoveFocus };
@@ -98,7 +101,9 @@ public:
     bool saveCard();
     bool saveAndPrint();
     bool printCurrentCard();
-    bool printCard();
+    // On the simple screen a chip card's encoder runs first; the card
+    // prints when it reports done (Encoding).
+    PrintOutcome printCard();
     void text();
     void newCard();
     void bin();
@@ -122,10 +127,14 @@ public:
     // saved is saved, dropped or kept as the operator answers. false: stay.
     bool confirmLeave();
 
+    // Back from the print preview Save & print opened: the simple screen
+    // finishes the card or fetches the batch's next one; nothing otherwise.
+    void continueAfterPreview();
+
     void loadBatch(const std::vector<long long>& serials);
     void nextInBatch();
 
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_busy || m_encoder; }
     bool cardFinished() const { return m_cardFinished; }
     bool chipEncoded() const { return m_chipEncoded; }
 
@@ -145,14 +154,16 @@ private:
     bool scannerBusy() const;
     bool chipBlocks(Command command) const;
     bool saveRecord();
-    bool printRecord();
-    bool printOrPreview();
+    PrintOutcome printOrPreview();
     bool runSearch();
     void startNewRecord();
     void clearCard();
     void afterSave();
     void afterPhoto();
     void setChipEncoded(bool on);
+    // Starts the Absec encoder; then runs with its reply. false: it could not
+    // start (shown).
+    bool startAbsec(std::function<void(bool done)> then);
     void markUnsaved();
     void report(const QString& text, platform::Message::Icon icon);
     platform::Message::Answer ask(const QString& text, platform::Message::Buttons buttons,
@@ -171,6 +182,7 @@ private:
     bool m_chipEncoded = true;
     int m_encoderResult = 0;
     std::unique_ptr<render::AbsecEncoderRun> m_encoder;
+    bool m_finishAfterEncoding = false;   // Save & print waits for the encoder
     QString m_searchText;
     int m_searchSlot = -1;
     long long m_lastMatch = 0;

@@ -2,6 +2,8 @@
 
 #include "workstation/Screens.h"
 
+class QImage;
+
 // What a screen's view may offer the frame besides being shown.
 namespace workstation {
 
@@ -11,6 +13,13 @@ class FunctionKeyTarget {
 public:
     virtual ~FunctionKeyTarget() = default;
     virtual void functionKey(int key, int modifierCode) = 0;
+};
+
+// A data entry view takes the pictures the scanner delivers.
+class PictureTarget {
+public:
+    virtual ~PictureTarget() = default;
+    virtual void scannedPicture(const QImage& picture) = 0;
 };
 
 // A view that runs commands of its screen (the frame enables the toolbar

@@ -35,6 +35,9 @@ WorkstationSession::WorkstationSession(const platform::ProgramHome& home, platfo
     , m_env{cardstore::CardRegistry(home), reporter, platform::ReadRegionalSettings(home.programIni()),
             render::ReadChipSettings}
 {
+    // Each card chooses its chip encoder.
+    connect(this, &WorkstationSession::cardLoaded, this,
+            [this] { m_chipEncoderKind = render::ChipEncoderKind(m_card.chip); });
 }
 
 WorkstationSession::~WorkstationSession()

@@ -72,8 +72,9 @@ public:
 
     ToolbarSettings toolbarSettings() const;
 
-    // The program-wide chip encoder choice: 1 the Absec program, 2 the
-    // Mifare program, anything else none (0 at start).
+    // The chip encoder of the loaded card (render::ChipEncoderKind, chosen
+    // when the card loads): 1 the Absec program, 2 the Mifare program,
+    // anything else none.
     int chipEncoderKind() const { return m_chipEncoderKind; }
     void setChipEncoderKind(int kind) { m_chipEncoderKind = kind; }
 

@@ -20,11 +20,13 @@
 
 namespace entrytest {
 
-// The file source for every photo; picture files handed out in order.
+// The file source (or the kind chosen) for every photo; picture files handed
+// out in order.
 class FileCameraHost : public capture::CaptureHost {
 public:
     std::deque<QString> files;
-    std::optional<int> chooseCamera(const capture::CameraList&) override { return capture::SourceKind::File; }
+    int kind = capture::SourceKind::File;
+    std::optional<int> chooseCamera(const capture::CameraList&) override { return kind; }
     std::optional<std::pair<int, int>> chooseCameras(const capture::CameraList&, const capture::CameraList&) override
     {
         return std::make_pair(capture::SourceKind::File, capture::SourceKind::File);
@@ -79,6 +81,7 @@ protected:
             carddb::ObjectRow chip;
             chip.fieldType = carddb::FieldType::Chip;
             chip.visible = true;
+            chip.flashLinks = chipSettings;
             design.object(chip);
         }
         addCard(design);
@@ -121,6 +124,7 @@ protected:
     }
 
     bool chipCard = false;
+    QString chipSettings;   // the chip object's settings text
 };
 
 } // namespace entrytest

@@ -5,8 +5,11 @@
 #include "workstation/EntryTexts.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <functional>
 #include <map>
@@ -387,6 +390,116 @@ TEST_F(ChipEntry, MissingAbsecProgramIsReported)
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].text, render::AbsecMissingText());
     EXPECT_FALSE(entry->chipEncoded());
+}
+
+// A scanner whose acquisition ends when the test says.
+class FakeScanner : public workstation::PhotoScanner {
+public:
+    int acquired = 0;
+    bool running = false;
+    bool busy() const override { return running; }
+    void acquire(capture::PhotoState&) override
+    {
+        ++acquired;
+        running = true;
+    }
+};
+
+TEST_F(EntryFixture, ScannerPictureArrivesLaterAndSaveWaitsForIt)
+{
+    host.kind = capture::SourceKind::Twain;
+    FakeScanner scanner;
+    entry = std::make_unique<workstation::EntryPresenter>(
+        *session, workstation::EntryServices{reporter, &printers, &scanner, {}, {}}, EntryScreen::Simple);
+    type(QStringLiteral("Scanned"));
+    entry->run(Command::TakePicture);
+    EXPECT_EQ(scanner.acquired, 1);
+    EXPECT_FALSE(entry->hasPhoto());
+    EXPECT_FALSE(entry->canRun(Command::TakePicture));
+    entry->takePicture();   // one acquisition at a time
+    EXPECT_EQ(scanner.acquired, 1);
+    EXPECT_FALSE(entry->saveCard());
+    EXPECT_EQ(reporter.texts(), QStringList{workstation::PhotoStillProcessingText()});
+
+    QImage picture(300, 400, QImage::Format_RGB888);
+    picture.fill(Qt::darkGreen);
+    scanner.running = false;
+    entry->scannedPicture(picture);
+    EXPECT_TRUE(entry->hasPhoto());
+    EXPECT_TRUE(entry->canRun(Command::TakePicture));
+    ASSERT_TRUE(entry->saveCard()) << reporter.texts().join(u'|').toStdString();
+}
+
+TEST_F(EntryFixture, AdvancedTakePictureIsEnabledByTheChosenSourceAndTakesNothing)
+{
+    for (const auto& [kind, enabled] : {std::pair{capture::SourceKind::File, true},
+                                        std::pair{capture::SourceKind::NoCamera, false}}) {
+        host.kind = kind;
+        ASSERT_TRUE(capture::OpenPhotoSources(session->photos(), session->captureEnv()).ok());
+        open(EntryScreen::Advanced);
+        EXPECT_EQ(entry->canRun(Command::TakePicture), enabled) << kind;
+        EXPECT_EQ(entry->canRun(Command::Download), enabled) << kind;
+        EXPECT_FALSE(entry->canRun(Command::Camera)) << kind;
+    }
+    host.kind = capture::SourceKind::File;
+    ASSERT_TRUE(capture::OpenPhotoSources(session->photos(), session->captureEnv()).ok());
+    open(EntryScreen::Advanced);
+    host.files = {QStringLiteral("unused.png")};
+    entry->run(Command::TakePicture);
+    EXPECT_EQ(host.files.size(), 1u);   // no file asked for
+    EXPECT_FALSE(entry->hasPhoto());
+}
+
+// A chip card whose settings name the Absec items: "Code" (FIELDINDEX 3)
+// is the ID, chosen from list A.
+class AbsecChipEntry : public EntryFixture {
+protected:
+    AbsecChipEntry()
+    {
+        chipCard = true;
+        chipSettings = QStringLiteral("^NAME^2^TEMPLATE^^ID^3^GROUP^^DIR^ID_SIZE^^GROUP_SIZE^^"
+                                      "ID_TEXT^07=Visitor;12=Staff^GROUP_TEXT^^");
+    }
+
+    // "Absec" in the program directory: waits, then ends with status.
+    void writeAbsec(int status, const char* delay)
+    {
+        tmp.write(QStringLiteral("Absec"), "#!/bin/sh\nsleep " + QByteArray(delay) + "\nexit "
+                                               + QByteArray::number(status) + "\n");
+        QFile::setPermissions(tmp.file(QStringLiteral("Absec")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+};
+
+TEST_F(AbsecChipEntry, TheCardsChipSettingsChooseTheEncoderAndTheDropDown)
+{
+    EXPECT_EQ(session->chipEncoderKind(), 1);
+    const auto choices = workstation::ChipChoices(session->card());
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0].slot, 2);
+    EXPECT_EQ(choices[0].entries->size(), 2u);
+}
+
+TEST_F(AbsecChipEntry, SimpleSaveAndPrintWaitsForTheEncoderWithoutBlocking)
+{
+    for (const auto& [status, printed] : {std::pair{0, true}, std::pair{3, false}}) {
+        writeAbsec(status, "0.4");
+        printers.path = tmp.file(QStringLiteral("out/card%1.pdf").arg(status));
+        open(EntryScreen::Simple);
+        type(QStringLiteral("Chip holder"), QStringLiteral("Staff"));
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(entry->saveAndPrint()) << reporter.texts().join(u'|').toStdString();
+        EXPECT_LT(clock.elapsed(), 300);
+        EXPECT_TRUE(entry->busy());
+        EXPECT_FALSE(entry->canRun(Command::Save));
+        EXPECT_FALSE(entry->cardFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(!entry->busy(), 20000);
+        EXPECT_TRUE(entry->cardFinished()) << status;
+        ASSERT_TRUE(printing::FlushPrintDocument(session->print()).ok());
+        EXPECT_EQ(QFileInfo(printers.path).size() > 0, printed) << status;
+        EXPECT_TRUE(entry->canRun(Command::Save));
+    }
 }
 
 } // namespace

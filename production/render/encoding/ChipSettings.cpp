@@ -106,6 +106,13 @@ void ReadChipSettings(cardstore::ChipState& chip)
         chip.listB = std::move(*b);
 }
 
+int ChipEncoderKind(const cardstore::ChipState& chip)
+{
+    if (!chip.present)
+        return 0;
+    return ParseSettingsText(chip.settingsText) ? 1 : 2;
+}
+
 QString TranslateThroughChipList(const QString& value, const std::vector<ChipListEntry>& list)
 {
     for (const ChipListEntry& e : list)

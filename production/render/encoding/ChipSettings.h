@@ -26,6 +26,12 @@ constexpr int MaxChipListEntries = 64;
 // cannot be read leaves only its own list empty.
 void ReadChipSettings(cardstore::ChipState& chip);
 
+// The encoder a card's chip is written with: 0 without a chip object; 1 the
+// Absec program when the chip settings text can be read (it names the fields
+// the Absec items come from); 2 the Mifare program, which needs the serial
+// alone, otherwise.
+int ChipEncoderKind(const cardstore::ChipState& chip);
+
 // A chip list text: entries "code=name" separated by ";". An entry is split
 // at its first "=" (names may hold "=", codes may not); code and name are
 // trimmed of surrounding blanks and either may be empty. Empty entries (";;",

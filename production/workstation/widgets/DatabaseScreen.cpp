@@ -5,6 +5,7 @@
 #include "workstation/widgets/BatchPrintWindow.h"
 #include "workstation/widgets/DateSearchDialog.h"
 #include "workstation/widgets/GridPrinting.h"
+#include "workstation/widgets/LoadingWindow.h"
 #include "workstation/widgets/PrintOptionsDialog.h"
 
 #include <QAction>
@@ -119,6 +120,12 @@ DatabaseScreen::DatabaseScreen(WorkstationSession& session, printing::PrinterSel
     connect(m_grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { commandMenu()->popup(m_grid->viewport()->mapToGlobal(at)); });
     connect(&m_presenter.model(), &QAbstractItemModel::modelReset, this, &DatabaseScreen::fitColumns);
+    connect(&m_presenter, &DatabaseScreenPresenter::loading, this, [this](bool on) {
+        if (on)
+            m_loading = std::make_unique<LoadingWindow>(this);
+        else
+            m_loading.reset();
+    });
     for (const MenuCommand& c : MenuCommands()) {
         if (c.key.isEmpty())
             continue;

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 #include <functional>
 
 class QComboBox;
@@ -50,6 +52,7 @@ private:
     printing::PrinterSelector& m_printers;
     ScreenSwitch m_switchTo;
     DatabaseScreenPresenter m_presenter;
+    std::unique_ptr<QWidget> m_loading;   // the loading window while a record loads
     QComboBox* m_searchIn;
     QLineEdit* m_searchFor;
     QTableView* m_grid;

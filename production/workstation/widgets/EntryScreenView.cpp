@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -25,6 +26,8 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace workstation {
 
@@ -58,6 +61,8 @@ bool PickDate(QWidget* parent, QString& picked)
 
 QWidget* EntryScreenView::FieldRow::editor() const
 {
+    if (choice)
+        return choice;
     return line ? static_cast<QWidget*>(line) : static_cast<QWidget*>(lines);
 }
 
@@ -96,6 +101,7 @@ EntryScreenView::EntryScreenView(EntryScreen screen, WorkstationSession& session
                                                           printing::ReadPrintFlags(session.env().registry)));
     showPhoto();
     showPreview();
+    QTimer::singleShot(0, m_presenter, &EntryPresenter::continueAfterPreview);
     QTimer::singleShot(FillDelayMs, this, [this] { m_presenter->fillFields(); });
     if (m_screen == EntryScreen::Simple && session.startupBusy())
         QTimer::singleShot(StartupDelayMs, this, [&session] { session.endStartup(); });
@@ -180,25 +186,12 @@ QWidget* EntryScreenView::buildForm()
     grid->setColumnStretch(1, 1);
     grid->setVerticalSpacing(6);
     m_fields.resize(ShownSlots);
-    const cardstore::CardState& card = m_session.card();
+    const auto chip = m_screen == EntryScreen::Advanced ? ChipChoices(m_session.card()) : std::vector<ChipChoice>{};
     for (int slot = 0; slot < ShownSlots; ++slot) {
         FieldRow& row = m_fields[static_cast<size_t>(slot)];
         row.caption = new QLabel(fields);
-        const bool multi = card.fields.multiLine[static_cast<size_t>(slot)] != 0;
-        if (multi) {
-            row.lines = new QPlainTextEdit(fields);
-            row.lines->setTabChangesFocus(true);
-            row.lines->setFixedHeight(row.lines->fontMetrics().lineSpacing() * 3 + 12);
-            connect(row.lines, &QPlainTextEdit::textChanged, this, [this, slot] { fieldEdited(slot); });
-        } else {
-            row.line = new QLineEdit(fields);
-            row.line->setMaxLength(FieldLimit(card, slot));
-            connect(row.line, &QLineEdit::textChanged, this, [this, slot] { fieldEdited(slot); });
-            connect(row.line, &QLineEdit::returnPressed, this, &EntryScreenView::nextClicked);
-        }
-        QWidget* editor = row.editor();
-        editor->setObjectName(QStringLiteral("field%1").arg(slot));
-        editor->installEventFilter(this);
+        QWidget* editor = makeEditor(row, slot, chip, fields);
+        const bool multi = row.lines != nullptr;
         row.caption->setBuddy(editor);
         grid->addWidget(row.caption, slot, 0, multi ? Qt::AlignTop | Qt::AlignRight : Qt::AlignVCenter | Qt::AlignRight);
         grid->addWidget(editor, slot, 1);
@@ -218,6 +211,41 @@ QWidget* EntryScreenView::buildForm()
     layout->addLayout(buttons);
     buildFields();
     return box;
+}
+
+QWidget* EntryScreenView::makeEditor(FieldRow& row, int slot, const std::vector<ChipChoice>& chip, QWidget* parent)
+{
+    const cardstore::CardState& card = m_session.card();
+    QWidget* editor = nullptr;
+    const auto choice = std::find_if(chip.begin(), chip.end(), [slot](const ChipChoice& c) { return c.slot == slot; });
+    if (choice != chip.end()) {
+        // The names of the chip list; a name not in it may be typed.
+        row.choice = new QComboBox(parent);
+        row.choice->setEditable(true);
+        row.choice->setInsertPolicy(QComboBox::NoInsert);
+        for (const cardstore::ChipListEntry& entry : *choice->entries)
+            row.choice->addItem(entry.name);
+        row.choice->lineEdit()->setMaxLength(FieldLimit(card, slot));
+        row.choice->setCurrentIndex(-1);
+        connect(row.choice, &QComboBox::currentTextChanged, this, [this, slot] { fieldEdited(slot); });
+        connect(row.choice->lineEdit(), &QLineEdit::returnPressed, this, &EntryScreenView::nextClicked);
+        editor = row.choice;
+    } else if (card.fields.multiLine[static_cast<size_t>(slot)] != 0) {
+        row.lines = new QPlainTextEdit(parent);
+        row.lines->setTabChangesFocus(true);
+        row.lines->setFixedHeight(row.lines->fontMetrics().lineSpacing() * 3 + 12);
+        connect(row.lines, &QPlainTextEdit::textChanged, this, [this, slot] { fieldEdited(slot); });
+        editor = row.lines;
+    } else {
+        row.line = new QLineEdit(parent);
+        row.line->setMaxLength(FieldLimit(card, slot));
+        connect(row.line, &QLineEdit::textChanged, this, [this, slot] { fieldEdited(slot); });
+        connect(row.line, &QLineEdit::returnPressed, this, &EntryScreenView::nextClicked);
+        editor = row.line;
+    }
+    editor->setObjectName(QStringLiteral("field%1").arg(slot));
+    editor->installEventFilter(this);
+    return editor;
 }
 
 void EntryScreenView::buildFields()
@@ -249,10 +277,16 @@ void EntryScreenView::showFields()
     for (int slot = 0; slot < m_presenter->slotCount(); ++slot) {
         const FieldRow& row = m_fields[static_cast<size_t>(slot)];
         const QString& text = m_presenter->fieldText(slot);
-        if (row.line && row.line->text() != text)
+        if (row.choice && row.choice->currentText() != text) {
+            const int index = row.choice->findText(text, Qt::MatchFixedString);
+            row.choice->setCurrentIndex(index);
+            if (index < 0)
+                row.choice->setEditText(text);
+        } else if (row.line && row.line->text() != text) {
             row.line->setText(text);
-        else if (row.lines && ToStored(row.lines->toPlainText()) != text)
+        } else if (row.lines && ToStored(row.lines->toPlainText()) != text) {
             row.lines->setPlainText(ToShown(text));
+        }
     }
     m_serial->setText(m_presenter->serialText());
     if (m_searchNext)
@@ -265,7 +299,9 @@ void EntryScreenView::fieldEdited(int slot)
     if (m_showing)
         return;
     const FieldRow& row = m_fields[static_cast<size_t>(slot)];
-    QString text = row.line ? row.line->text() : ToStored(row.lines->toPlainText());
+    QString text = row.choice ? row.choice->currentText()
+                   : row.line ? row.line->text()
+                              : ToStored(row.lines->toPlainText());
     if (row.lines) {
         const int limit = FieldLimit(m_session.card(), slot);
         if (text.size() > limit) {

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -24,7 +25,7 @@ class PhotoFrameWidget;
 // camera choice, the serial field, one captioned field per entry slot, the
 // default "Next" button (and on the advanced screen the search buttons), and
 // the live card preview. The commands are the presenter's.
-class EntryScreenView : public QWidget, public CommandTarget, public FunctionKeyTarget {
+class EntryScreenView : public QWidget, public CommandTarget, public FunctionKeyTarget, public PictureTarget {
     Q_OBJECT
 
 public:
@@ -46,6 +47,8 @@ public:
     bool leaveAllowed() override { return m_presenter->confirmLeave(); }
     // FunctionKeyTarget: the macro replaces the selection of the focused field.
     void functionKey(int key, int modifierCode) override;
+    // PictureTarget
+    void scannedPicture(const QImage& picture) override { m_presenter->scannedPicture(picture); }
 
 signals:
     void commandsChanged();
@@ -58,12 +61,14 @@ private:
         QLabel* caption = nullptr;
         QLineEdit* line = nullptr;
         QPlainTextEdit* lines = nullptr;
+        QComboBox* choice = nullptr;   // a chip list's names (advanced screen)
         QWidget* editor() const;
     };
 
     QWidget* buildForm();
     QWidget* buildPhotoColumn();
     void buildFields();
+    QWidget* makeEditor(FieldRow& row, int slot, const std::vector<ChipChoice>& chip, QWidget* parent);
     void showFields();
     void showPhoto();
     void showPreview();

@@ -5,6 +5,7 @@
 #include "platform/scanner/SaneManager.h"
 #include "settings/widgets/CurrentSettingsDialog.h"
 #include "settings/widgets/OptionsSheet.h"
+#include "workstation/ConnectionScanner.h"
 #include "workstation/FrameScanner.h"
 #include "workstation/FrameTexts.h"
 #include "workstation/WorkstationSession.h"
@@ -97,6 +98,8 @@ MainWindow::MainWindow(WorkstationSession& session, platform::Reporter& reporter
     };
     m_scanner = std::make_unique<FrameScanner>(std::make_unique<platform::SaneManager>(), m_reporter,
                                                m_session.home().programIni(), std::move(scannerWindow));
+    m_photoScanner = std::make_unique<ConnectionScanner>(m_scanner->connection());
+    m_scanner->setReceiver([this](const QImage& picture) { deliverPicture(picture); });
     updateCommandStates();
 }
 
@@ -170,6 +173,13 @@ void MainWindow::runCommand(Command command)
     }
 }
 
+void MainWindow::deliverPicture(const QImage& picture)
+{
+    if (auto* target = dynamic_cast<PictureTarget*>(centralWidget()))
+        target->scannedPicture(picture);
+    updateCommandStates();
+}
+
 void MainWindow::backToDataEntry() { m_navigator.backToDataEntry(); }
 void MainWindow::backFromPreview() { m_navigator.backFromPreview(); }
 void MainWindow::setStatusText(const QString& text) { m_status->setMessage(text); }
@@ -226,6 +236,10 @@ bool MainWindow::replaceView(Screen screen)
         return false;
     setCentralWidget(view);   // the old view goes
     view->show();
+    // Only the simple screen shown straight after the print preview finishes
+    // the card the preview was opened for.
+    if (screen != Screen::Simple && screen != Screen::PhotoPreview)
+        m_session.entry().continueAfterPreview = false;
     if (screen == Screen::Simple && m_session.baseTitle().isEmpty()) {
         m_session.setBaseTitle(BaseTitle(m_session.card().cardName));
         updateFrameTitle();
@@ -238,7 +252,7 @@ QWidget* MainWindow::makeView(Screen screen)
 {
     if (screen != Screen::Simple && screen != Screen::Advanced)
         return MakeScreenView(screen, *this, m_session, m_printers);
-    EntryServices services{m_reporter, &m_printers, &m_scanner->connection(), {}, [this](Command command) {
+    EntryServices services{m_reporter, &m_printers, m_photoScanner.get(), {}, [this](Command command) {
                                // After the command that asked has returned: the switch replaces its view.
                                QTimer::singleShot(0, this, [this, command] {
                                    if (command == Command::Session)
@@ -252,10 +266,6 @@ QWidget* MainWindow::makeView(Screen screen)
     auto* view = new EntryScreenView(screen == Screen::Simple ? EntryScreen::Simple : EntryScreen::Advanced, m_session,
                                      std::move(services), this);
     connect(view, &EntryScreenView::commandsChanged, this, &MainWindow::updateCommandStates);
-    m_scanner->setReceiver([view = QPointer<EntryScreenView>(view)](const QImage& picture) {
-        if (view)
-            view->presenter().scannedPicture(picture);
-    });
     return view;
 }
 

@@ -22,6 +22,7 @@ class FrameScanner;
 class FrameStatusBar;
 class FrameToolbars;
 class FunctionKeyFilter;
+class ConnectionScanner;
 class WorkstationSession;
 
 // The production window: one screen's view at a time in the client area,
@@ -40,6 +41,10 @@ public:
 
     // Until set, the screens show their own views (MakeScreenView).
     void setScreenFactory(ScreenFactory factory) { m_factory = std::move(factory); }
+
+    // A picture the scanner delivered, to the data entry screen shown (else
+    // dropped).
+    void deliverPicture(const QImage& picture);
 
     // Requests of the screens.
     void runCommand(Command command);
@@ -88,6 +93,7 @@ private:
     CommandActions* m_actions;
     std::unique_ptr<FrameToolbars> m_toolbars;
     std::unique_ptr<FrameScanner> m_scanner;
+    std::unique_ptr<ConnectionScanner> m_photoScanner;   // the entry screens' side of m_scanner
     FrameStatusBar* m_status;
     FunctionKeyFilter* m_keyFilter;
     ScreenNavigator m_navigator;

@@ -1,6 +1,7 @@
 #include "workstation/widgets/PrintPreviewView.h"
 
 #include "workstation/PreviewPages.h"
+#include "workstation/SessionPrinting.h"
 #include "workstation/WorkstationSession.h"
 
 #include <QHBoxLayout>
@@ -13,10 +14,12 @@
 
 namespace workstation {
 
-PrintPreviewView::PrintPreviewView(WorkstationSession& session, std::function<void()> closed, QWidget* parent)
+PrintPreviewView::PrintPreviewView(WorkstationSession& session, printing::PrinterSelector* printers,
+                                   std::function<void()> ended, QWidget* parent)
     : QWidget(parent)
     , m_session(session)
-    , m_closed(std::move(closed))
+    , m_printers(printers)
+    , m_ended(std::move(ended))
     , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("printPreview"));
@@ -27,6 +30,8 @@ PrintPreviewView::PrintPreviewView(WorkstationSession& session, std::function<vo
     auto* bar = new QHBoxLayout;
     auto* previous = new QPushButton(tr("&Previous page"), this);
     auto* next = new QPushButton(tr("&Next page"), this);
+    auto* print = new QPushButton(tr("&Print"), this);
+    print->setObjectName(QStringLiteral("print"));
     auto* close = new QPushButton(tr("&Close"), this);
     close->setObjectName(QStringLiteral("close"));
     m_page = new QLabel(this);
@@ -34,6 +39,7 @@ PrintPreviewView::PrintPreviewView(WorkstationSession& session, std::function<vo
     bar->addWidget(previous);
     bar->addWidget(next);
     bar->addWidget(m_page, 1);
+    bar->addWidget(print);
     bar->addWidget(close);
     layout->addLayout(bar);
     m_preview = new QPrintPreviewWidget(m_printer.get(), this);
@@ -45,10 +51,8 @@ PrintPreviewView::PrintPreviewView(WorkstationSession& session, std::function<vo
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this, [this] { showPage(m_preview->currentPage()); });
     connect(previous, &QPushButton::clicked, this, [this] { showPage(m_preview->currentPage() - 1); });
     connect(next, &QPushButton::clicked, this, [this] { showPage(m_preview->currentPage() + 1); });
-    connect(close, &QPushButton::clicked, this, [this] {
-        if (m_closed)
-            m_closed();
-    });
+    connect(print, &QPushButton::clicked, this, &PrintPreviewView::print);
+    connect(close, &QPushButton::clicked, this, &PrintPreviewView::end);
     m_preview->updatePreview();
 }
 
@@ -67,6 +71,25 @@ void PrintPreviewView::paintPages(QPrinter* printer)
             printer->newPage();
         (void)DrawPreviewPage(painter, m_session.card(), m_session.env(), m_session.print(), page);
     }
+}
+
+void PrintPreviewView::print()
+{
+    if (m_ending)
+        return;
+    m_ending = true;   // a second click while the card prints does nothing
+    (void)PrintSessionCard(m_session, m_printers, m_session.env().reporter);   // shows its own message
+    m_ending = false;
+    end();
+}
+
+void PrintPreviewView::end()
+{
+    if (m_ending)
+        return;
+    m_ending = true;
+    if (m_ended)
+        m_ended();
 }
 
 void PrintPreviewView::showPage(int page)

@@ -123,3 +123,20 @@ TEST(ChipSettingsTest, GroupCodesFitFourCharacters)
     for (const auto& [text, fitted] : cases)
         EXPECT_EQ(FitFourCharacters(QString::fromLatin1(text)), QString::fromLatin1(fitted)) << text;
 }
+
+TEST(ChipSettingsTest, EncoderKindFollowsTheChipSettings)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"^NAME^2^TEMPLATE^^ID^3^GROUP^^DIR^ID_SIZE^^GROUP_SIZE^^ID_TEXT^07=Visitor^GROUP_TEXT^^", 1},
+        {"", 2},
+        {"^NAME^x^TEMPLATE^", 2},
+    };
+    for (const auto& [text, kind] : cases) {
+        cardstore::ChipState chip;
+        chip.present = true;
+        chip.settingsText = QString::fromLatin1(text);
+        EXPECT_EQ(ChipEncoderKind(chip), kind) << text;
+        chip.present = false;
+        EXPECT_EQ(ChipEncoderKind(chip), 0) << text;
+    }
+}

@@ -3,6 +3,7 @@
 #include "workstation/GridLayoutFile.h"
 #include "workstation/widgets/DatabaseScreen.h"
 #include "workstation/widgets/DateSearchDialog.h"
+#include "workstation/widgets/LoadingWindow.h"
 #include "workstation/widgets/PrintOptionsDialog.h"
 #include "workstation/widgets/PrintPreviewView.h"
 
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -60,9 +62,17 @@ TEST_F(DatabaseScreenView, TypedSearchFillsTheGridAndADoubleClickLoadsTheRow)
     const QImage shot = grid->viewport()->grab().toImage();
     EXPECT_FALSE(shot.isNull());
 
+    QStringList shownWhileLoading;
+    QObject::connect(&view->presenter(), &DatabaseScreenPresenter::loading, view.get(), [&](bool on) {
+        auto* loading = view->findChild<LoadingWindow*>(QStringLiteral("loadingWindow"));
+        if (on && loading && loading->isVisible())
+            shownWhileLoading << loading->findChild<QLabel*>()->text();
+    });
     const QRect cell = grid->visualRect(grid->model()->index(1, 2));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(shownWhileLoading, QStringList{QStringLiteral("Loading.....\nPlease wait.")});
+    EXPECT_FALSE(view->findChild<LoadingWindow*>());
     EXPECT_EQ(session->card().currentSerial, 8);
     EXPECT_EQ(session->card().fields.values[1], QStringLiteral("Adam"));
     EXPECT_EQ(switched, std::vector<Screen>{Screen::Advanced});
@@ -131,7 +141,7 @@ TEST_F(DatabaseScreenView, PrintPreviewShowsOnePageOrTwoForDoubleSidedCards)
     for (const auto& [mode, pages] : {std::pair{0, 1}, std::pair{3, 2}}) {
         session->print().placement.printMode = mode;
         bool closed = false;
-        PrintPreviewView preview(*session, [&closed] { closed = true; });
+        PrintPreviewView preview(*session, nullptr, [&closed] { closed = true; });
         preview.resize(600, 500);
         preview.show();
         QTest::qWait(50);

@@ -4,6 +4,7 @@
 #include "workstation/widgets/EntryScreenView.h"
 #include "workstation/widgets/PhotoFrameWidget.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -86,6 +87,38 @@ TEST_F(EntryScreenTest, DraggingThePhotoMovesTheCrop)
     QTest::mouseRelease(frame, Qt::LeftButton, {}, middle + QPoint(30, 0));
     EXPECT_GT(session->card().currentPhoto()->crop.left(), before.left());
     EXPECT_FALSE(session->card().cardSaved);
+}
+
+// "Code" is the chip's ID, chosen from list A.
+class ChipEntryScreenTest : public EntryScreenTest {
+protected:
+    ChipEntryScreenTest()
+    {
+        chipCard = true;
+        chipSettings = QStringLiteral("^NAME^^TEMPLATE^^ID^3^GROUP^^DIR^ID_SIZE^^GROUP_SIZE^^"
+                                      "ID_TEXT^07=Visitor;12=Staff^GROUP_TEXT^^");
+    }
+};
+
+TEST_F(ChipEntryScreenTest, ChipListDropDownTakesThePlaceOfItsSlotOnTheAdvancedScreen)
+{
+    show(EntryScreen::Simple);
+    EXPECT_TRUE(field<QLineEdit>(2));
+    show(EntryScreen::Advanced);
+    auto* choice = field<QComboBox>(2);
+    ASSERT_TRUE(choice);
+    ASSERT_EQ(choice->count(), 2);
+    EXPECT_EQ(choice->itemText(1), QStringLiteral("Staff"));
+
+    choice->setCurrentIndex(1);
+    EXPECT_EQ(view->presenter().fieldText(2), QStringLiteral("Staff"));
+    choice->lineEdit()->clear();
+    QTest::keyClicks(choice->lineEdit(), QStringLiteral("Guest"));
+    EXPECT_EQ(session->card().fields.values[2], QStringLiteral("Guest"));
+
+    session->card().fields.values[2] = QStringLiteral("visitor");
+    view->presenter().fillFields();
+    EXPECT_EQ(choice->currentIndex(), 0);
 }
 
 } // namespace
