@@ -10,6 +10,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
+
+#include <variant>
 
 namespace persistence {
 
@@ -48,6 +51,28 @@ editor::CardSizeKind SizeKindOf(int width, int height)
 }
 
 QString CardFileText(const QString& dir) { return QStringLiteral("Card file:") + QDir::toNativeSeparators(dir); }
+
+void ReplaceUnshownFonts(editor::DesignModel& model, const editor::FontCatalog& fonts, platform::Reporter& reporter)
+{
+    QSet<QString> reported;
+    for (const auto& entry : model.zOrder())
+        std::visit(
+            [&](auto& props) {
+                if constexpr (requires { props.font.fontName; }) {
+                    QString& name = props.font.fontName;
+                    if (fonts.canShow(name))
+                        return;
+                    if (!reported.contains(name.toCaseFolded())) {
+                        reported.insert(name.toCaseFolded());
+                        reporter.show({QStringLiteral("Font Warning"),
+                                       name + QStringLiteral(" font not supported.  Replaced with Times New Roman"),
+                                       platform::Message::Icon::Information});
+                    }
+                    name = editor::DefaultFont();
+                }
+            },
+            model.object(entry.kind, entry.index)->props);
+}
 
 } // namespace
 
@@ -125,6 +150,8 @@ platform::Result<editor::DesignModel> LoadDesign(const QString& cardName, const 
     if (!objects)
         return Fail(QStringLiteral("Load card error. ") + objects.error());
     ReadObjectRows(objects.value(), {earlier, card->cardDirectory}, model);
+    if (env.fonts)
+        ReplaceUnshownFonts(model, *env.fonts, env.reporter);
 
     h.keepRecords = !contents->empty();
     h.cardName = cardName;

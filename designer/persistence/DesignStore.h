@@ -2,6 +2,7 @@
 
 #include "cardstore/CardRegistry.h"
 #include "editor/DesignModel.h"
+#include "editor/FontCatalog.h"
 #include "platform/core/ProgramHome.h"
 #include "platform/core/Reporter.h"
 
@@ -18,6 +19,8 @@ namespace persistence {
 struct DesignerEnv {
     platform::ProgramHome home;
     platform::Reporter& reporter;
+    // The fonts this machine shows; without it a load checks no font names.
+    const editor::FontCatalog* fonts = nullptr;
 };
 
 struct SaveRequest {
@@ -55,6 +58,8 @@ using PasswordPrompt = std::function<std::optional<QString>()>;
 
 // Loads a registered card: registry entry (".\" paths below the program
 // directory), password check, card size and scale, every object and the links.
+// A text object in a font the machine cannot show takes "Times New Roman";
+// each such font name is reported once per load ("Font Warning").
 platform::Result<editor::DesignModel> LoadDesign(const QString& cardName, const DesignerEnv& env,
                                                  const PasswordPrompt& prompt);
 
