@@ -120,6 +120,16 @@ Status SaveJson(Context& ctx, const cli::CliOptions& options)
     request.overwrite = persistence::FindRegisteredCard(ctx.home, name).has_value();
     if (request.overwrite && !options.flag(QStringLiteral("--overwrite")))
         return Fail(QStringLiteral("Filename exists, use --overwrite to replace card %1").arg(name));
+    if (request.overwrite) {
+        // --overwrite answers the questions of replacing a card.
+        const auto old = persistence::FindRegisteredCard(ctx.home, name);
+        ctx.reporter.answerYes(true);
+        const bool confirmed = persistence::ConfirmKindChange(old->kind, kind, ctx.reporter)
+            && persistence::ConfirmImportedOverwrite(ctx.home, name, ctx.reporter);
+        ctx.reporter.answerYes(false);
+        if (!confirmed)
+            return Fail(QString());
+    }
     if (request.overwrite && model.header.password.isEmpty()) {
         // The card being replaced keeps its password, which must be given
         // when it has one.

@@ -22,6 +22,7 @@ platform::Status CheckCardName(const QString& name)
 } // namespace persistence
 
 #include "editor/DesignModel.h"
+#include "platform/core/ProfileFile.h"
 
 namespace persistence {
 
@@ -35,6 +36,36 @@ platform::Status CheckSaveFormat(const editor::DesignModel& model, const QString
             if (!u.deleted() && u.as<editor::UserProps>().multiLine)
                 return platform::Fail(QStringLiteral("A design with multi-line objects must be saved in Access 97 format."));
     return {};
+}
+
+namespace {
+
+bool AskYesNo(const QString& caption, const QString& text, platform::Message::Icon icon, platform::Reporter& reporter)
+{
+    using platform::Message;
+    return reporter.show({caption, text, icon, Message::Buttons::YesNo, Message::Answer::No}) == Message::Answer::Yes;
+}
+
+} // namespace
+
+bool ConfirmKindChange(const QString& lastKind, const QString& chosenKind, platform::Reporter& reporter)
+{
+    if (lastKind != QLatin1String("Access97") || chosenKind == lastKind)
+        return true;
+    return AskYesNo(QStringLiteral("Possible data loss warning"),
+                    QStringLiteral("Existing data may be truncated if you save an existing Access 97 database as a "
+                                   "different format.  Do you still want to save using the new format?"),
+                    platform::Message::Icon::None, reporter);
+}
+
+bool ConfirmImportedOverwrite(const platform::ProgramHome& home, const QString& cardName, platform::Reporter& reporter)
+{
+    const QString imported = platform::ProfileFile(home.cardInfoIni())
+                                 .readString(cardstore::CardRegistry::CardSection(cardName), QStringLiteral("Import"));
+    if (imported.compare(QLatin1String("true"), Qt::CaseInsensitive) != 0)
+        return true;
+    return AskYesNo(QStringLiteral("Save Card"), QStringLiteral("This is an imported card.  Are you sure you want to overwrite ?"),
+                    platform::Message::Icon::Question, reporter);
 }
 
 } // namespace persistence

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/ProgramHome.h"
+#include "platform/core/Reporter.h"
 #include "platform/core/Result.h"
 
 #include <optional>
@@ -31,6 +33,13 @@ namespace persistence {
 platform::Status CheckSaveFormat(const editor::DesignModel& model, const QString& kind);
 
 inline QString DefaultCardName() { return QStringLiteral("Velkarion v2.0 Default"); }
+
+// The questions of the description's OK before a save; false when the user
+// answers No, and nothing has changed then.
+// Leaving an "Access97" card for another kind ("Possible data loss warning").
+bool ConfirmKindChange(const QString& lastKind, const QString& chosenKind, platform::Reporter& reporter);
+// Replacing a card registered with Import "true" ("Save Card").
+bool ConfirmImportedOverwrite(const platform::ProgramHome& home, const QString& cardName, platform::Reporter& reporter);
 
 } // namespace persistence
 

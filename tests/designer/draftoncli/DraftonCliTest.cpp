@@ -169,6 +169,10 @@ TEST_F(DraftonCli, RefusalsAndUsage)
     const auto again = drafton({"save-json", json, "--name", "Staff", "--kind", "Access97"});
     EXPECT_EQ(again.status, 1);
     EXPECT_EQ(drafton({"save-json", json, "--name", "Staff", "--kind", "Access97", "--overwrite"}).status, 0);
+    // Leaving Access 97 is said before the card is replaced.
+    const auto leaving = drafton({"save-json", json, "--name", "Staff", "--kind", "Dbase", "--overwrite"});
+    EXPECT_EQ(leaving.status, 0);
+    EXPECT_TRUE(leaving.err.startsWith(QStringLiteral("Existing data may be truncated"))) << leaving.err.toStdString();
 
     DesignModel multi = BadgeDesign();
     DesignObject field = *multi.object(ObjectKind::User, 2);

@@ -317,3 +317,52 @@ TEST(StagedSwap, ASwapCutShortAfterItsMovesIsCompletedWithoutLosingTheNewFiles)
     ASSERT_TRUE(persistence::StagedSwap(tmp.file(QStringLiteral("card"))).recover().ok());
     EXPECT_EQ(tmp.read(QStringLiteral("card/card.mdb")), QByteArray("new"));
 }
+
+// Leaving Access 97 and replacing an imported card are asked first; No stops
+// the save before anything is written.
+TEST_F(DesignFixture, QuestionsBeforeACardIsReplaced)
+{
+    using Answer = platform::Message::Answer;
+    const struct {
+        const char* last;
+        const char* chosen;
+        bool asked;
+    } kinds[] = {{"Access97", "Dbase", true}, {"Access97", "Access95", true}, {"Access97", "Access97", false},
+                 {"Access95", "Dbase", false}, {"", "Foxpro2", false}};
+    for (const auto& k : kinds)
+        for (const Answer answer : {Answer::Yes, Answer::No}) {
+            reporter.messages.clear();
+            reporter.answer = answer;
+            const bool go = persistence::ConfirmKindChange(QLatin1String(k.last), QLatin1String(k.chosen), reporter);
+            EXPECT_EQ(go, !k.asked || answer == Answer::Yes) << k.last << " to " << k.chosen;
+            ASSERT_EQ(reporter.messages.size(), k.asked ? 1u : 0u);
+            if (k.asked) {
+                EXPECT_EQ(reporter.messages[0].caption, QStringLiteral("Possible data loss warning"));
+                EXPECT_EQ(reporter.messages[0].text,
+                          QStringLiteral("Existing data may be truncated if you save an existing Access 97 database as "
+                                         "a different format.  Do you still want to save using the new format?"));
+                EXPECT_EQ(reporter.messages[0].buttons, platform::Message::Buttons::YesNo);
+            }
+        }
+
+    save(StaffDesign());
+    reporter.messages.clear();
+    EXPECT_TRUE(persistence::ConfirmImportedOverwrite(tmp.home(), QStringLiteral("Staff"), reporter));
+    EXPECT_TRUE(reporter.messages.empty());
+    platform::ProfileFile registry(tmp.home().cardInfoIni());
+    ASSERT_TRUE(registry.edit([](platform::ProfileEdit& e) { e.writeString("Staff.info", "Import", "TRUE"); }).ok());
+    reporter.answer = Answer::No;
+    EXPECT_FALSE(persistence::ConfirmImportedOverwrite(tmp.home(), QStringLiteral("Staff"), reporter));
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(reporter.messages[0].caption, QStringLiteral("Save Card"));
+    EXPECT_EQ(reporter.messages[0].text, QStringLiteral("This is an imported card.  Are you sure you want to overwrite ?"));
+    EXPECT_EQ(reporter.messages[0].icon, platform::Message::Icon::Question);
+    reporter.answer = Answer::Yes;
+    EXPECT_TRUE(persistence::ConfirmImportedOverwrite(tmp.home(), QStringLiteral("Staff"), reporter));
+
+    // Saved by the designer, the card is no longer an imported one.
+    save(StaffDesign(), true);
+    reporter.messages.clear();
+    EXPECT_TRUE(persistence::ConfirmImportedOverwrite(tmp.home(), QStringLiteral("Staff"), reporter));
+    EXPECT_TRUE(reporter.messages.empty());
+}
