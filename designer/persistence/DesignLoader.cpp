@@ -138,9 +138,9 @@ platform::Result<editor::DesignModel> LoadDesign(const QString& cardName, const 
     h.sizeKind = SizeKindOf(h.widthMm, h.heightMm);
     h.scaleX = h.scaleY = editor::SurfaceScale(h.widthMm, h.heightMm);
 
-    auto contents = db.readRows(QStringLiteral("CONTENTS"));
-    if (!contents)
-        return Fail(QStringLiteral("Load card error. ") + contents.error());
+    auto records = db.countRows(QStringLiteral("CONTENTS"));
+    if (!records)
+        return Fail(QStringLiteral("Load card error. ") + records.error());
     const QString dateFormat = ctrl.text("DATEFORMAT");
     h.dateFormat = dateFormat.startsWith(QLatin1Char('s')) ? editor::DateStyle::Short
         : dateFormat.startsWith(QLatin1Char('m'))           ? editor::DateStyle::Medium
@@ -153,7 +153,7 @@ platform::Result<editor::DesignModel> LoadDesign(const QString& cardName, const 
     if (env.fonts)
         ReplaceUnshownFonts(model, *env.fonts, env.reporter);
 
-    h.keepRecords = !contents->empty();
+    h.keepRecords = records.value() > 0;
     h.cardName = cardName;
     h.kind = carddb::KindInfo(*kind).name;
     h.databasePath = card->databasePath;

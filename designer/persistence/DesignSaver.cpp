@@ -125,17 +125,18 @@ std::vector<StoredRow> CarryRecords(const OldCard& old, const std::vector<Stored
     rows.reserve(old.contents.size());
     for (const auto& o : old.contents) {
         StoredRow r;
-        r.set(QStringLiteral("QVX_SERIAL"), Cell(o, serialAt, serial));
+        r.reserve(pairs.size() + 3);
+        r.append(QStringLiteral("QVX_SERIAL"), Cell(o, serialAt, serial));
         if (old.earlierFormat)
-            r.set(QStringLiteral("QVX_MODTM"), now).set(QStringLiteral("QVX_FLAGS"), 0);
+            r.append(QStringLiteral("QVX_MODTM"), now).append(QStringLiteral("QVX_FLAGS"), 0);
         else
-            r.set(QStringLiteral("QVX_MODTM"), Cell(o, stampAt, QStringLiteral("QVX_MODTM")))
-                .set(QStringLiteral("QVX_FLAGS"), Cell(o, flagsAt, QStringLiteral("QVX_FLAGS")).toDouble());
+            r.append(QStringLiteral("QVX_MODTM"), Cell(o, stampAt, QStringLiteral("QVX_MODTM")))
+                .append(QStringLiteral("QVX_FLAGS"), Cell(o, flagsAt, QStringLiteral("QVX_FLAGS")).toDouble());
         for (const auto& p : pairs) {
             QString value = Cell(o, p.at, p.from).toString();
             if (p.size > 0)
                 value.truncate(p.size);
-            r.set(p.to, value);
+            r.append(p.to, value);
         }
         rows.push_back(std::move(r));
     }
