@@ -124,27 +124,37 @@ platform::Status AccessStorage::dropTable(const QString& table)
     return db().exec(QStringLiteral("DROP TABLE IF EXISTS [%1]").arg(table));
 }
 
-platform::Result<std::vector<StoredRow>> AccessStorage::readRows(const QString& table)
+platform::Result<AccessStorage::TableStatement> AccessStorage::prepareOn(const QString& table, const QString& sql)
 {
     auto def = tableDef(table);
     if (!def.ok())
         return platform::Fail(def.error());
-    auto stmt = db().prepare(QStringLiteral("SELECT rowid, * FROM [%1] ORDER BY rowid").arg(def->name));
+    auto stmt = db().prepare(sql.arg(def->name));
     if (!stmt.ok())
         return platform::Fail(stmt.error());
+    return TableStatement{std::move(def.value()), std::move(stmt.value())};
+}
+
+platform::Result<std::vector<StoredRow>> AccessStorage::readRows(const QString& table)
+{
+    auto prepared = prepareOn(table, QStringLiteral("SELECT rowid, * FROM [%1] ORDER BY rowid"));
+    if (!prepared.ok())
+        return platform::Fail(prepared.error());
+    const TableDef& def = prepared.value().def;
+    auto& stmt = prepared.value().stmt;
     std::vector<StoredRow> rows;
     for (;;) {
-        auto step = stmt.value().step();
+        auto step = stmt.step();
         if (!step.ok())
             return platform::Fail(step.error());
         if (!step.value())
             break;
         StoredRow row;
-        row.id = stmt.value().value(0).toLongLong();
-        row.reserve(def->columns.size());
-        for (std::size_t i = 0; i < def->columns.size(); ++i) {
-            const ColumnDef& column = def->columns[i];
-            row.append(column.name, ColumnValue(column.type, stmt.value().value(int(i) + 1)));
+        row.id = stmt.value(0).toLongLong();
+        row.reserve(def.columns.size());
+        for (std::size_t i = 0; i < def.columns.size(); ++i) {
+            const ColumnDef& column = def.columns[i];
+            row.append(column.name, ColumnValue(column.type, stmt.value(int(i) + 1)));
         }
         rows.push_back(std::move(row));
     }
@@ -229,16 +239,14 @@ platform::Status AccessStorage::appendRows(const QString& table, const std::vect
 
 platform::Result<qint64> AccessStorage::countRows(const QString& table)
 {
-    auto def = tableDef(table);
-    if (!def.ok())
-        return platform::Fail(def.error());
-    auto stmt = db().prepare(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(def->name));
-    if (!stmt.ok())
-        return platform::Fail(stmt.error());
-    auto step = stmt.value().step();
+    auto prepared = prepareOn(table, QStringLiteral("SELECT COUNT(*) FROM [%1]"));
+    if (!prepared.ok())
+        return platform::Fail(prepared.error());
+    auto& stmt = prepared.value().stmt;
+    auto step = stmt.step();
     if (!step.ok())
         return platform::Fail(step.error());
-    return stmt.value().value(0).toLongLong();
+    return stmt.value(0).toLongLong();
 }
 
 platform::Status AccessStorage::updateRow(const QString& table, const StoredRow& row)
@@ -275,18 +283,16 @@ platform::Status AccessStorage::updateRow(const QString& table, const StoredRow&
 
 platform::Status AccessStorage::removeRow(const QString& table, qint64 id)
 {
-    auto def = tableDef(table);
-    if (!def.ok())
-        return platform::Fail(def.error());
-    auto stmt = db().prepare(QStringLiteral("DELETE FROM [%1] WHERE rowid = ?1").arg(def->name));
-    if (!stmt.ok())
-        return platform::Fail(stmt.error());
-    stmt.value().bind(1, id);
-    auto done = stmt.value().step();
+    auto prepared = prepareOn(table, QStringLiteral("DELETE FROM [%1] WHERE rowid = ?1"));
+    if (!prepared.ok())
+        return platform::Fail(prepared.error());
+    auto& stmt = prepared.value().stmt;
+    stmt.bind(1, id);
+    auto done = stmt.step();
     if (!done.ok())
         return platform::Fail(done.error());
     if (db().changes() == 0)
-        return platform::Fail(QStringLiteral("The table %1 has no row %2.").arg(def->name).arg(id));
+        return platform::Fail(QStringLiteral("The table %1 has no row %2.").arg(prepared.value().def.name).arg(id));
     return {};
 }
 

@@ -31,6 +31,12 @@ public:
 
 private:
     AccessStorage(DatabaseKind kind, platform::SqliteDatabase db);
+    struct TableStatement {
+        TableDef def;
+        platform::SqliteStatement stmt;
+    };
+    // The statement of the SQL whose %1 is the table's stored name.
+    platform::Result<TableStatement> prepareOn(const QString& table, const QString& sql);
     // The INSERT of a row whose cells name these columns, in their order.
     platform::Result<platform::SqliteStatement> prepareInsert(const TableDef& def,
                                                               const std::vector<const ColumnDef*>& columns);
