@@ -116,32 +116,34 @@ private:
         r.set("FIELDTYPE", fieldType).set("NAME", names.name).set("DESC", names.desc);
     }
 
+    // A text object's type with its font and border.
+    template <class P> void setTextType(StoredRow& r, int fieldType, const P& props)
+    {
+        setType(r, fieldType);
+        PutFont(r, props.font);
+        PutBorder(r, props.border);
+    }
+
     void kindValues(const DesignObject& o, StoredRow& r)
     {
         switch (o.kind) {
         case ObjectKind::User: return user(o, r);
         case ObjectKind::Label: {
             const auto& p = o.as<LabelProps>();
-            setType(r, FT::Label);
-            PutFont(r, p.font);
-            PutBorder(r, p.border);
+            setTextType(r, FT::Label, p);
             r.set("CONTENT", p.text).set("CHARACTERS", p.characters).set("FLAG", p.wordWrap ? 2 : 0);
             return;
         }
         case ObjectKind::Serial: {
             const auto& p = o.as<SerialProps>();
-            setType(r, FT::Serial);
-            PutFont(r, p.font);
-            PutBorder(r, p.border);
+            setTextType(r, FT::Serial, p);
             r.set("CONTENT", QString::number(p.digits)).set("CHARACTERS", p.digits).set("JUSTIFY", 2)
                 .set("KEYFIELD", true).set("FLAG", RotationCode(p.rotation));
             return;
         }
         case ObjectKind::Date: {
             const auto& p = o.as<DateProps>();
-            setType(r, FT::DateSpecial);
-            PutFont(r, p.font);
-            PutBorder(r, p.border);
+            setTextType(r, FT::DateSpecial, p);
             r.set("CONTENT", p.name).set("VISIBLE", o.tag != InvisibleTag()).set("BARLINK", p.linkName)
                 .set("BARINDEX", p.linkIndex).set("FLAG", RotationCode(p.rotation))
                 .set("DATEINC", QStringLiteral("%1,%2,%3").arg(p.days).arg(p.months).arg(p.years));
