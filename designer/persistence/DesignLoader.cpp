@@ -37,6 +37,16 @@ std::optional<RegisteredCard> FindRegisteredCard(const platform::ProgramHome& ho
     return card;
 }
 
+platform::Result<std::unique_ptr<carddb::CardStorage>> OpenRegisteredCard(const RegisteredCard& card)
+{
+    const auto kind = carddb::KindFromName(card.kind.isEmpty() ? QStringLiteral("Access11") : card.kind);
+    if (!kind)
+        return Fail(QStringLiteral("Unknown database format %1").arg(card.kind));
+    if (auto s = StagedSwap(card.cardDirectory).recover(); !s)
+        return Fail(s.error());
+    return carddb::OpenCardStorage(*kind, carddb::StorageLocation(*kind, card.cardDirectory));
+}
+
 namespace {
 
 editor::CardSizeKind SizeKindOf(int width, int height)
@@ -117,16 +127,10 @@ platform::Result<editor::DesignModel> LoadDesign(const QString& cardName, const 
     if (!earlier) {
         const QString stored = ctrl.text("CARDPWORD");
         const QString key = carddb::ScrambleKey(env.home.designerIni());
-        const PasswordCheck check = CheckCardPassword(stored, cardName, key);
-        if (check.state == PasswordState::Corrupt)
-            return Fail(PasswordCorruptText());
-        h.password = check.known;
-        if (check.state == PasswordState::Protected) {
-            const QString typed = prompt ? prompt().value_or(QString()) : QString();
-            if (auto s = VerifyTypedPassword(stored, typed, key); !s)
-                return Fail(s.error());
-            h.password = typed.toLower();
-        }
+        auto password = UnlockCardPassword(stored, cardName, key, prompt);
+        if (!password)
+            return Fail(password.error());
+        h.password = password.value();
         h.storedPassword = stored;
     }
 

@@ -48,10 +48,7 @@ struct OldCard {
 
 platform::Result<OldCard> ReadOldCard(const RegisteredCard& card, bool withRecords)
 {
-    const auto kind = carddb::KindFromName(card.kind.isEmpty() ? QStringLiteral("Access11") : card.kind);
-    if (!kind)
-        return Fail(QStringLiteral("Unknown database format %1").arg(card.kind));
-    auto storage = carddb::OpenCardStorage(*kind, carddb::StorageLocation(*kind, card.cardDirectory));
+    auto storage = OpenRegisteredCard(card);
     if (!storage)
         return Fail(storage.error());
     auto& db = *storage.value();
@@ -301,8 +298,6 @@ platform::Result<SaveOutcome> SaveDesign(const editor::DesignModel& model, const
     if (registered) {
         out.cardDirectory = registered->cardDirectory;
         out.databasePath = registered->databasePath;
-        if (auto s = StagedSwap(out.cardDirectory).recover(); !s)
-            return Fail(s.error());
         auto read = ReadOldCard(*registered, keepRecords);
         if (!read)
             return Fail(QStringLiteral("Save Error. %1").arg(read.error()));
