@@ -124,71 +124,68 @@ platform::Status AccessStorage::dropTable(const QString& table)
     return db().exec(QStringLiteral("DROP TABLE IF EXISTS [%1]").arg(table));
 }
 
-platform::Result<std::vector<StoredRow>> AccessStorage::readRows(const QString& table)
+platform::Result<AccessStorage::TableStatement> AccessStorage::prepareOn(const QString& table, const QString& sql)
 {
     auto def = tableDef(table);
     if (!def.ok())
         return platform::Fail(def.error());
-    auto stmt = db().prepare(QStringLiteral("SELECT rowid, * FROM [%1] ORDER BY rowid").arg(def->name));
+    auto stmt = db().prepare(sql.arg(def->name));
     if (!stmt.ok())
         return platform::Fail(stmt.error());
+    return TableStatement{std::move(def.value()), std::move(stmt.value())};
+}
+
+platform::Result<std::vector<StoredRow>> AccessStorage::readRows(const QString& table)
+{
+    auto prepared = prepareOn(table, QStringLiteral("SELECT rowid, * FROM [%1] ORDER BY rowid"));
+    if (!prepared.ok())
+        return platform::Fail(prepared.error());
+    const TableDef& def = prepared.value().def;
+    auto& stmt = prepared.value().stmt;
     std::vector<StoredRow> rows;
     for (;;) {
-        auto step = stmt.value().step();
+        auto step = stmt.step();
         if (!step.ok())
             return platform::Fail(step.error());
         if (!step.value())
             break;
         StoredRow row;
-        row.id = stmt.value().value(0).toLongLong();
-        for (std::size_t i = 0; i < def->columns.size(); ++i) {
-            const ColumnDef& column = def->columns[i];
-            row.set(column.name, ColumnValue(column.type, stmt.value().value(int(i) + 1)));
+        row.id = stmt.value(0).toLongLong();
+        row.reserve(def.columns.size());
+        for (std::size_t i = 0; i < def.columns.size(); ++i) {
+            const ColumnDef& column = def.columns[i];
+            row.append(column.name, ColumnValue(column.type, stmt.value(int(i) + 1)));
         }
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
-platform::Result<qint64> AccessStorage::insert(const TableDef& def, const StoredRow& row, StatementCache* cache)
+platform::Result<platform::SqliteStatement> AccessStorage::prepareInsert(const TableDef& def,
+                                                                         const std::vector<const ColumnDef*>& columns)
 {
     QStringList names;
     QStringList marks;
-    std::vector<QVariant> values;
-    for (const auto& [name, value] : row.cells()) {
-        const ColumnDef* column = def.column(name);
+    for (const ColumnDef* column : columns) {
         names << QStringLiteral("[%1]").arg(column->name);
         marks << QStringLiteral("?%1").arg(marks.size() + 1);
-        values.push_back(Bindable(*column, value));
     }
-    const QString sql = names.isEmpty()
-        ? QStringLiteral("INSERT INTO [%1] DEFAULT VALUES").arg(def.name)
-        : QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
-              .arg(def.name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    std::optional<platform::SqliteStatement> own;
-    platform::SqliteStatement* stmt = nullptr;
-    if (cache) {
-        if (auto found = cache->find(sql); found != cache->end())
-            stmt = &found->second;
-    }
-    if (!stmt) {
-        auto prepared = db().prepare(sql);
-        if (!prepared.ok())
-            return platform::Fail(prepared.error());
-        if (cache)
-            stmt = &cache->emplace(sql, std::move(prepared.value())).first->second;
-        else
-            stmt = &own.emplace(std::move(prepared.value()));
-    }
-    for (std::size_t i = 0; i < values.size(); ++i)
-        stmt->bind(int(i) + 1, values[i]);
-    auto done = stmt->step();
-    if (cache) {
-        if (auto rewound = stmt->reset(); done.ok() && !rewound.ok())
-            return platform::Fail(rewound.error());
-    }
+    return db().prepare(names.isEmpty() ? QStringLiteral("INSERT INTO [%1] DEFAULT VALUES").arg(def.name)
+                                        : QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+                                              .arg(def.name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+}
+
+platform::Result<qint64> AccessStorage::insert(platform::SqliteStatement& stmt, const StoredRow& row,
+                                               const std::vector<const ColumnDef*>& columns)
+{
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        stmt.bind(int(i) + 1, Bindable(*columns[i], row.cells()[i].second));
+    auto done = stmt.step();
+    auto rewound = stmt.reset();
     if (!done.ok())
         return platform::Fail(done.error());
+    if (!rewound.ok())
+        return platform::Fail(rewound.error());
     return qint64(db().lastInsertRowId());
 }
 
@@ -197,9 +194,14 @@ platform::Result<qint64> AccessStorage::appendRow(const QString& table, const St
     auto def = tableDef(table);
     if (!def.ok())
         return platform::Fail(def.error());
-    if (auto checked = CheckRow(def.value(), row); !checked.ok())
+    RowColumns resolve(def.value());
+    const auto& columns = resolve.of(row);
+    if (auto checked = CheckRow(def.value(), row, columns); !checked.ok())
         return platform::Fail(checked.error());
-    return insert(def.value(), row);
+    auto stmt = prepareInsert(def.value(), columns);
+    if (!stmt.ok())
+        return platform::Fail(stmt.error());
+    return insert(stmt.value(), row, columns);
 }
 
 platform::Status AccessStorage::appendRows(const QString& table, const std::vector<StoredRow>& rows)
@@ -207,19 +209,44 @@ platform::Status AccessStorage::appendRows(const QString& table, const std::vect
     auto def = tableDef(table);
     if (!def.ok())
         return platform::Fail(def.error());
+    RowColumns resolve(def.value());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (auto checked = CheckRow(def.value(), rows[i], QStringLiteral(" of row %1").arg(i + 1)); !checked.ok())
+        if (auto checked = CheckRow(def.value(), rows[i], resolve.of(rows[i]), QStringLiteral(" of row %1").arg(i + 1));
+            !checked.ok())
             return checked;
     }
     platform::SqliteTransaction transaction(db());
     if (!transaction.begun().ok())
         return transaction.begun();
-    StatementCache statements;
+    // One statement for each run of rows that name the same columns.
+    std::optional<platform::SqliteStatement> stmt;
     for (const auto& row : rows) {
-        if (auto added = insert(def.value(), row, &statements); !added.ok())
+        bool changed = false;
+        const auto& columns = resolve.of(row, &changed);
+        if (changed || !stmt) {
+            stmt.reset();
+            auto prepared = prepareInsert(def.value(), columns);
+            if (!prepared.ok())
+                return platform::Fail(prepared.error());
+            stmt.emplace(std::move(prepared.value()));
+        }
+        if (auto added = insert(*stmt, row, columns); !added.ok())
             return platform::Fail(added.error());
     }
+    stmt.reset();
     return transaction.commit();
+}
+
+platform::Result<qint64> AccessStorage::countRows(const QString& table)
+{
+    auto prepared = prepareOn(table, QStringLiteral("SELECT COUNT(*) FROM [%1]"));
+    if (!prepared.ok())
+        return platform::Fail(prepared.error());
+    auto& stmt = prepared.value().stmt;
+    auto step = stmt.step();
+    if (!step.ok())
+        return platform::Fail(step.error());
+    return stmt.value(0).toLongLong();
 }
 
 platform::Status AccessStorage::updateRow(const QString& table, const StoredRow& row)
@@ -256,18 +283,16 @@ platform::Status AccessStorage::updateRow(const QString& table, const StoredRow&
 
 platform::Status AccessStorage::removeRow(const QString& table, qint64 id)
 {
-    auto def = tableDef(table);
-    if (!def.ok())
-        return platform::Fail(def.error());
-    auto stmt = db().prepare(QStringLiteral("DELETE FROM [%1] WHERE rowid = ?1").arg(def->name));
-    if (!stmt.ok())
-        return platform::Fail(stmt.error());
-    stmt.value().bind(1, id);
-    auto done = stmt.value().step();
+    auto prepared = prepareOn(table, QStringLiteral("DELETE FROM [%1] WHERE rowid = ?1"));
+    if (!prepared.ok())
+        return platform::Fail(prepared.error());
+    auto& stmt = prepared.value().stmt;
+    stmt.bind(1, id);
+    auto done = stmt.step();
     if (!done.ok())
         return platform::Fail(done.error());
     if (db().changes() == 0)
-        return platform::Fail(QStringLiteral("The table %1 has no row %2.").arg(def->name).arg(id));
+        return platform::Fail(QStringLiteral("The table %1 has no row %2.").arg(prepared.value().def.name).arg(id));
     return {};
 }
 

@@ -3,7 +3,6 @@
 #include "carddb/CardStorage.h"
 #include "platform/sqlite/SqliteDatabase.h"
 
-#include <map>
 #include <optional>
 
 namespace carddb {
@@ -21,6 +20,7 @@ public:
     platform::Status createTable(const TableDef& table) override;
     platform::Status dropTable(const QString& table) override;
     platform::Result<std::vector<StoredRow>> readRows(const QString& table) override;
+    platform::Result<qint64> countRows(const QString& table) override;
     platform::Result<qint64> appendRow(const QString& table, const StoredRow& row) override;
     platform::Status appendRows(const QString& table, const std::vector<StoredRow>& rows) override;
     platform::Status updateRow(const QString& table, const StoredRow& row) override;
@@ -31,10 +31,17 @@ public:
 
 private:
     AccessStorage(DatabaseKind kind, platform::SqliteDatabase db);
-    // Statements of one batch, by their SQL text: the rows of a batch mostly
-    // name the same columns, so each INSERT is prepared once.
-    using StatementCache = std::map<QString, platform::SqliteStatement>;
-    platform::Result<qint64> insert(const TableDef& def, const StoredRow& row, StatementCache* cache = nullptr);
+    struct TableStatement {
+        TableDef def;
+        platform::SqliteStatement stmt;
+    };
+    // The statement of the SQL whose %1 is the table's stored name.
+    platform::Result<TableStatement> prepareOn(const QString& table, const QString& sql);
+    // The INSERT of a row whose cells name these columns, in their order.
+    platform::Result<platform::SqliteStatement> prepareInsert(const TableDef& def,
+                                                              const std::vector<const ColumnDef*>& columns);
+    platform::Result<qint64> insert(platform::SqliteStatement& stmt, const StoredRow& row,
+                                    const std::vector<const ColumnDef*>& columns);
     platform::SqliteDatabase& db();
 
     std::optional<platform::SqliteDatabase> m_db;

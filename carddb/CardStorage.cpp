@@ -16,6 +16,14 @@ QString StorageLocation(DatabaseKind kind, const QString& cardDirectory)
     return cardDirectory;
 }
 
+platform::Result<qint64> CardStorage::countRows(const QString& table)
+{
+    auto rows = readRows(table);
+    if (!rows.ok())
+        return platform::Fail(rows.error());
+    return qint64(rows.value().size());
+}
+
 IndexDef ContentsSortedIndex(DatabaseKind kind)
 {
     return IndexDef{SortedIndexName(), QStringLiteral("QVX_SERIAL"), true, kind == DatabaseKind::Paradox};

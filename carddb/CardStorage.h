@@ -32,6 +32,14 @@ public:
 
     // Replaces the value of a column already present (any case) or adds it.
     StoredRow& set(const QString& column, const QVariant& value);
+    // Adds a cell without looking for one of that name: for filling a row
+    // from distinct column names (a table's, a reader's).
+    StoredRow& append(const QString& column, const QVariant& value)
+    {
+        m_cells.emplace_back(column, value);
+        return *this;
+    }
+    void reserve(std::size_t cells) { m_cells.reserve(cells); }
 
     const std::vector<std::pair<QString, QVariant>>& cells() const { return m_cells; }
 
@@ -82,6 +90,8 @@ public:
 
     // Live rows in stored order; deleted rows are skipped.
     virtual platform::Result<std::vector<StoredRow>> readRows(const QString& table) = 0;
+    // How many rows readRows gives.
+    virtual platform::Result<qint64> countRows(const QString& table);
     // Appends one row and returns its id. Each append leaves the table
     // complete and readable.
     virtual platform::Result<qint64> appendRow(const QString& table, const StoredRow& row) = 0;

@@ -192,8 +192,10 @@ platform::Result<std::vector<qint64>> FileStorage::append(const QString& name, c
         return platform::Fail(open.error());
     OpenTable& t = *open.value();
     const TableDef& def = t.table->def();
+    RowColumns resolve(def);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (auto checked = CheckRow(def, rows[i], rows.size() > 1 ? QStringLiteral(" of row %1").arg(i + 1) : QString());
+        if (auto checked = CheckRow(def, rows[i], resolve.of(rows[i]),
+                                    rows.size() > 1 ? QStringLiteral(" of row %1").arg(i + 1) : QString());
             !checked.ok())
             return platform::Fail(checked.error());
     }

@@ -302,8 +302,9 @@ platform::Result<std::vector<StoredRow>> ParadoxTable::readRows()
     for (const Row& r : m_rows) {
         StoredRow row;
         row.id = r.id;
+        row.reserve(m_def.columns.size());
         for (std::size_t i = 0; i < m_def.columns.size(); ++i)
-            row.set(m_def.columns[i].name, r.values[i]);
+            row.append(m_def.columns[i].name, r.values[i]);
         rows.push_back(std::move(row));
     }
     return rows;

@@ -73,8 +73,35 @@ int ColumnIndex(const TableDef& table, const QString& column)
 
 platform::Status CheckRow(const TableDef& table, const StoredRow& row, const QString& where)
 {
-    for (const auto& [name, value] : row.cells()) {
-        const ColumnDef* column = table.column(name);
+    return CheckRow(table, row, RowColumns(table).of(row), where);
+}
+
+const std::vector<const ColumnDef*>& RowColumns::of(const StoredRow& row, bool* changed)
+{
+    const auto& cells = row.cells();
+    bool same = !m_first && cells.size() == m_names.size();
+    for (std::size_t i = 0; same && i < cells.size(); ++i)
+        same = cells[i].first == m_names[i];
+    if (changed)
+        *changed = !same;
+    if (same)
+        return m_columns;
+    m_first = false;
+    m_names.clear();
+    m_columns.clear();
+    for (const auto& cell : cells) {
+        m_names.push_back(cell.first);
+        m_columns.push_back(m_table.column(cell.first));
+    }
+    return m_columns;
+}
+
+platform::Status CheckRow(const TableDef& table, const StoredRow& row, const std::vector<const ColumnDef*>& columns,
+                          const QString& where)
+{
+    for (std::size_t i = 0; i < row.cells().size(); ++i) {
+        const auto& [name, value] = row.cells()[i];
+        const ColumnDef* column = columns[i];
         if (!column)
             return platform::Fail(QStringLiteral("The table %1 has no column %2.").arg(table.name, name));
         if (column->type != ColumnType::Text)

@@ -273,6 +273,7 @@ platform::Result<std::vector<StoredRow>> XbaseTable::readRows()
             continue;
         StoredRow row;
         row.id = n + 1;
+        row.reserve(m_fields.size());
         for (const auto& field : m_fields) {
             const char* at = record + field.offset;
             const QByteArray raw = QByteArray::fromRawData(at, field.length);
@@ -307,7 +308,7 @@ platform::Result<std::vector<StoredRow>> XbaseTable::readRows()
                 break;
             }
             }
-            row.set(field.name, value);
+            row.append(field.name, value);
         }
         rows.push_back(std::move(row));
     }

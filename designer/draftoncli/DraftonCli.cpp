@@ -120,14 +120,26 @@ Status SaveJson(Context& ctx, const cli::CliOptions& options)
     request.overwrite = persistence::FindRegisteredCard(ctx.home, name).has_value();
     if (request.overwrite && !options.flag(QStringLiteral("--overwrite")))
         return Fail(QStringLiteral("Filename exists, use --overwrite to replace card %1").arg(name));
-    if (request.overwrite && model.header.password.isEmpty()) {
-        // The card being replaced keeps its password, which must be given
-        // when it has one.
-        auto old = Load(ctx, name, options);
-        if (!old)
-            return Fail(QStringLiteral("Unable to overwrite, password not valid"));
-        model.header.password = old->header.password;
-        model.header.storedPassword.clear();
+    if (request.overwrite) {
+        // --overwrite answers the questions of replacing a card. The card's
+        // password is asked of --password when it has one, also when the
+        // design brings a new password.
+        const auto old = persistence::FindRegisteredCard(ctx.home, name);
+        const auto password = options.value(QStringLiteral("--password"));
+        ctx.reporter.answerYes(true);
+        const bool confirmed = persistence::ConfirmKindChange(old->kind, kind, ctx.reporter)
+            && persistence::ConfirmImportedOverwrite(ctx.home, name, ctx.reporter);
+        auto consent = confirmed ? persistence::ConfirmOverwrite({name, model.header.keepRecords, false},
+                                                                 {ctx.home, ctx.reporter}, [&password] { return password; })
+                                 : platform::Result<persistence::OverwriteConsent>(platform::Shown(QString()));
+        ctx.reporter.answerYes(false);
+        if (!consent)
+            return consent.failure();
+        if (model.header.password.isEmpty()) {
+            // The replaced card keeps its password.
+            model.header.password = consent->password;
+            model.header.storedPassword.clear();
+        }
     }
     auto saved = persistence::SaveDesign(model, request, {ctx.home, ctx.reporter});
     if (!saved)
@@ -195,7 +207,7 @@ int RunDraftonCli(const QStringList& arguments, const QString& applicationDir, Q
         cli::CliReporter reporter(err);
         Context ctx{platform::ProgramHome(home), args, out, err, reporter};
         if (auto status = command.run(ctx, options.value()); !status) {
-            if (!status.error().isEmpty())
+            if (!status.error().isEmpty() && !status.shown())
                 err << status.error() << Qt::endl;
             return 1;
         }

@@ -6,6 +6,7 @@
 #include "platform/core/Result.h"
 
 #include <QPointF>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -52,6 +53,9 @@ struct CardHeader {
     ChipSettings chip;
     BureauDetails bureau;
     bool keepRecords = false;           // the next save carries the card's records over
+    // Pictures of the multi-graphic value lists (paths); the save copies each
+    // into the card directory.
+    QStringList graphicFiles;
     bool operator==(const CardHeader&) const = default;
 };
 

@@ -21,7 +21,11 @@ platform::Status CheckCardName(const QString& name)
 
 } // namespace persistence
 
+#include "carddb/CardFormat.h"
+#include "carddb/PasswordScramble.h"
 #include "editor/DesignModel.h"
+#include "persistence/CardPassword.h"
+#include "platform/core/ProfileFile.h"
 
 namespace persistence {
 
@@ -37,9 +41,91 @@ platform::Status CheckSaveFormat(const editor::DesignModel& model, const QString
     return {};
 }
 
-} // namespace persistence
+namespace {
 
-#include "persistence/CardPassword.h"
+bool AskYesNo(const QString& caption, const QString& text, platform::Message::Icon icon, platform::Reporter& reporter)
+{
+    using platform::Message;
+    return reporter.show({caption, text, icon, Message::Buttons::YesNo, Message::Answer::No}) == Message::Answer::Yes;
+}
+
+} // namespace
+
+bool ConfirmKindChange(const QString& lastKind, const QString& chosenKind, platform::Reporter& reporter)
+{
+    if (lastKind != QLatin1String("Access97") || chosenKind == lastKind)
+        return true;
+    return AskYesNo(QStringLiteral("Possible data loss warning"),
+                    QStringLiteral("Existing data may be truncated if you save an existing Access 97 database as a "
+                                   "different format.  Do you still want to save using the new format?"),
+                    platform::Message::Icon::None, reporter);
+}
+
+bool ConfirmImportedOverwrite(const platform::ProgramHome& home, const QString& cardName, platform::Reporter& reporter)
+{
+    const QString imported = platform::ProfileFile(home.cardInfoIni())
+                                 .readString(cardstore::CardRegistry::CardSection(cardName), QStringLiteral("Import"));
+    if (imported.compare(QLatin1String("true"), Qt::CaseInsensitive) != 0)
+        return true;
+    return AskYesNo(QStringLiteral("Save Card"), QStringLiteral("This is an imported card.  Are you sure you want to overwrite ?"),
+                    platform::Message::Icon::Question, reporter);
+}
+
+QString OverwriteQuestionText(bool hasRecords, bool keepRecords)
+{
+    const QString overwrite = keepRecords ? QStringLiteral("Do you want to overwrite with new database structure ?")
+                                          : QStringLiteral("Do you want to overwrite (You will lose these records) ?");
+    if (hasRecords)
+        return QStringLiteral("Filename exists, and contains records.") + QLatin1Char('\r') + overwrite;
+    return keepRecords ? QStringLiteral("Filename exists, do you want to overwrite with new database structure ?")
+                       : QStringLiteral("Filename exists, do you want to overwrite ?");
+}
+
+platform::Result<OverwriteConsent> ConfirmOverwrite(const OverwriteQuestion& question, const DesignerEnv& env,
+                                                    const PasswordPrompt& prompt)
+{
+    using platform::Message;
+    const auto card = FindRegisteredCard(env.home, question.cardName);
+    if (!card)
+        return platform::Fail(QStringLiteral("Card %1 is not registered").arg(question.cardName));
+    OverwriteConsent consent;
+    consent.card = *card;
+    QString stored;
+    {
+        auto opened = OpenRegisteredCard(*card);
+        if (!opened)
+            return platform::Fail(QStringLiteral("Save Error. %1").arg(opened.error()));
+        auto& db = *opened.value();
+        auto ctrl = db.readRows(QStringLiteral("CTRL"));
+        auto records = db.countRows(QStringLiteral("CONTENTS"));
+        if (!ctrl || ctrl->empty())
+            return platform::Fail(QStringLiteral("Save Error. ")
+                                  + (ctrl ? QStringLiteral("The card has no header") : ctrl.error()));
+        if (!records)
+            return platform::Fail(QStringLiteral("Save Error. %1").arg(records.error()));
+        consent.earlierFormat = carddb::IsEarlierFormatId(ctrl->front().text("ID"));
+        consent.records = records.value();
+        stored = ctrl->front().text("CARDPWORD");
+        (void)db.close();
+    }
+    if (!AskYesNo(QStringLiteral("File Exists"), OverwriteQuestionText(consent.records > 0, question.keepRecords),
+                  Message::Icon::Question, env.reporter))
+        return platform::Shown(QString());
+    if (question.passwordChanged || consent.earlierFormat)
+        return consent;
+    auto password = UnlockCardPassword(stored, question.cardName, carddb::ScrambleKey(env.home.designerIni()), prompt);
+    if (!password) {
+        if (password.error() == PasswordCorruptText())
+            env.reporter.show({QStringLiteral("Password Error"), QStringLiteral("Password corrupt"), Message::Icon::Stop});
+        return platform::ShowFailure(env.reporter, {QStringLiteral("Save Error"),
+                                                    QStringLiteral("Unable to overwrite, password not valid"),
+                                                    Message::Icon::Stop});
+    }
+    consent.password = password.value();
+    return consent;
+}
+
+} // namespace persistence
 
 namespace persistence {
 

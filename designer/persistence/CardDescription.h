@@ -1,5 +1,8 @@
 #pragma once
 
+#include "persistence/DesignStore.h"
+#include "platform/core/ProgramHome.h"
+#include "platform/core/Reporter.h"
 #include "platform/core/Result.h"
 
 #include <optional>
@@ -31,6 +34,43 @@ namespace persistence {
 platform::Status CheckSaveFormat(const editor::DesignModel& model, const QString& kind);
 
 inline QString DefaultCardName() { return QStringLiteral("Velkarion v2.0 Default"); }
+
+// The questions of the description's OK before a save; false when the user
+// answers No, and nothing has changed then.
+// Leaving an "Access97" card for another kind ("Possible data loss warning").
+bool ConfirmKindChange(const QString& lastKind, const QString& chosenKind, platform::Reporter& reporter);
+// Replacing a card registered with Import "true" ("Save Card").
+bool ConfirmImportedOverwrite(const platform::ProgramHome& home, const QString& cardName, platform::Reporter& reporter);
+
+// Replacing a registered card ("File Exists"): the question names whether the
+// card holds records and whether the design keeps them, then the card's
+// password is checked.
+struct OverwriteQuestion {
+    QString cardName;          // a registered card
+    bool keepRecords = false;  // the design carries the card's records into the new database
+    // A new password was set in the description, its old one checked there:
+    // the card's password is not asked again.
+    bool passwordChanged = false;
+};
+
+struct OverwriteConsent {
+    RegisteredCard card;
+    qint64 records = 0;          // CONTENTS rows of the card
+    bool earlierFormat = false;  // the card has the previous database format
+    // The card's password for the save to keep (plain, lower-cased); empty
+    // when a new one was set or the card has the previous format.
+    QString password;
+};
+
+// The question text for records none/some and the keep-records flag.
+QString OverwriteQuestionText(bool hasRecords, bool keepRecords);
+
+// No fails with an empty message already answered; a password that is
+// corrupt ("Password corrupt") or not given shows "Unable to overwrite,
+// password not valid" and fails with it shown; a card that cannot be read
+// fails with "Save Error. …" for the caller to show. Nothing is written.
+platform::Result<OverwriteConsent> ConfirmOverwrite(const OverwriteQuestion& question, const DesignerEnv& env,
+                                                    const PasswordPrompt& prompt);
 
 } // namespace persistence
 

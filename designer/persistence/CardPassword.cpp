@@ -58,4 +58,18 @@ platform::Status VerifyTypedPassword(const QString& stored, const QString& typed
     return {};
 }
 
+platform::Result<QString> UnlockCardPassword(const QString& stored, const QString& cardName, const QString& scrambleKey,
+                                             const PasswordPrompt& prompt)
+{
+    const PasswordCheck check = CheckCardPassword(stored, cardName, scrambleKey);
+    if (check.state == PasswordState::Corrupt)
+        return platform::Fail(PasswordCorruptText());
+    if (check.state == PasswordState::Open)
+        return check.known;
+    const QString typed = prompt ? prompt().value_or(QString()) : QString();
+    if (auto s = VerifyTypedPassword(stored, typed, scrambleKey); !s)
+        return platform::Fail(s.error());
+    return typed.toLower();
+}
+
 } // namespace persistence

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The card password in CTRL.CARDPWORD. Cards saved now store a salted
@@ -35,6 +36,16 @@ PasswordCheck CheckCardPassword(const QString& stored, const QString& cardName, 
 
 // "Password Invalid" unless the typed text (lower-cased) matches.
 platform::Status VerifyTypedPassword(const QString& stored, const QString& typed, const QString& scrambleKey);
+
+// Asks for the password of a protected card; nullopt when cancelled.
+using PasswordPrompt = std::function<std::optional<QString>()>;
+
+// Opening a card of the current format: the password it keeps (plain,
+// lower-cased; "unset lock!" or the name for an open card), asking through
+// the prompt when it is protected. Fails with PasswordCorruptText() or
+// PasswordInvalidText().
+platform::Result<QString> UnlockCardPassword(const QString& stored, const QString& cardName, const QString& scrambleKey,
+                                             const PasswordPrompt& prompt);
 
 inline QString PasswordInvalidText() { return QStringLiteral("Password Invalid"); }
 inline QString PasswordCorruptText() { return QStringLiteral("Password Corrupt"); }

@@ -14,6 +14,7 @@ QJsonValue ToJson(const QString& v) { return v; }
 QJsonValue ToJson(int v) { return v; }
 QJsonValue ToJson(double v) { return v; }
 QJsonValue ToJson(bool v) { return v; }
+QJsonValue ToJson(const QStringList& v) { return QJsonArray::fromStringList(v); }
 QJsonValue ToJson(Alignment a)
 {
     return a == Alignment::Right ? QStringLiteral("right") : a == Alignment::Centre ? QStringLiteral("centre")
@@ -38,6 +39,14 @@ void FromJson(const QJsonValue& v, QString& out) { if (v.isString()) out = v.toS
 void FromJson(const QJsonValue& v, int& out) { if (v.isDouble()) out = v.toInt(); }
 void FromJson(const QJsonValue& v, double& out) { if (v.isDouble()) out = v.toDouble(); }
 void FromJson(const QJsonValue& v, bool& out) { if (v.isBool()) out = v.toBool(); }
+void FromJson(const QJsonValue& v, QStringList& out)
+{
+    if (!v.isArray())
+        return;
+    out.clear();
+    for (const auto& item : v.toArray())
+        out << item.toString();
+}
 void FromJson(const QJsonValue& v, Alignment& out)
 {
     const QString s = v.toString();
@@ -69,6 +78,7 @@ template <class F> void VisitHeader(CardHeader& h, F&& f)
 {
     f("cardName", h.cardName); f("cardDetails", h.cardDetails); f("version", h.version); f("kind", h.kind);
     f("widthMm", h.widthMm); f("heightMm", h.heightMm); f("storedPassword", h.storedPassword);
+    f("graphicFiles", h.graphicFiles);
 }
 template <class F> void VisitChip(ChipSettings& c, F&& f)
 {

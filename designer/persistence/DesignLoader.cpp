@@ -10,6 +10,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
+
+#include <variant>
 
 namespace persistence {
 
@@ -34,6 +37,16 @@ std::optional<RegisteredCard> FindRegisteredCard(const platform::ProgramHome& ho
     return card;
 }
 
+platform::Result<std::unique_ptr<carddb::CardStorage>> OpenRegisteredCard(const RegisteredCard& card)
+{
+    const auto kind = carddb::KindFromName(card.kind.isEmpty() ? QStringLiteral("Access11") : card.kind);
+    if (!kind)
+        return Fail(QStringLiteral("Unknown database format %1").arg(card.kind));
+    if (auto s = StagedSwap(card.cardDirectory).recover(); !s)
+        return Fail(s.error());
+    return carddb::OpenCardStorage(*kind, carddb::StorageLocation(*kind, card.cardDirectory));
+}
+
 namespace {
 
 editor::CardSizeKind SizeKindOf(int width, int height)
@@ -48,6 +61,28 @@ editor::CardSizeKind SizeKindOf(int width, int height)
 }
 
 QString CardFileText(const QString& dir) { return QStringLiteral("Card file:") + QDir::toNativeSeparators(dir); }
+
+void ReplaceUnshownFonts(editor::DesignModel& model, const editor::FontCatalog& fonts, platform::Reporter& reporter)
+{
+    QSet<QString> reported;
+    for (const auto& entry : model.zOrder())
+        std::visit(
+            [&](auto& props) {
+                if constexpr (requires { props.font.fontName; }) {
+                    QString& name = props.font.fontName;
+                    if (fonts.canShow(name))
+                        return;
+                    if (!reported.contains(name.toCaseFolded())) {
+                        reported.insert(name.toCaseFolded());
+                        reporter.show({QStringLiteral("Font Warning"),
+                                       name + QStringLiteral(" font not supported.  Replaced with Times New Roman"),
+                                       platform::Message::Icon::Information});
+                    }
+                    name = editor::DefaultFont();
+                }
+            },
+            model.object(entry.kind, entry.index)->props);
+}
 
 } // namespace
 
@@ -92,16 +127,10 @@ platform::Result<editor::DesignModel> LoadDesign(const QString& cardName, const 
     if (!earlier) {
         const QString stored = ctrl.text("CARDPWORD");
         const QString key = carddb::ScrambleKey(env.home.designerIni());
-        const PasswordCheck check = CheckCardPassword(stored, cardName, key);
-        if (check.state == PasswordState::Corrupt)
-            return Fail(PasswordCorruptText());
-        h.password = check.known;
-        if (check.state == PasswordState::Protected) {
-            const QString typed = prompt ? prompt().value_or(QString()) : QString();
-            if (auto s = VerifyTypedPassword(stored, typed, key); !s)
-                return Fail(s.error());
-            h.password = typed.toLower();
-        }
+        auto password = UnlockCardPassword(stored, cardName, key, prompt);
+        if (!password)
+            return Fail(password.error());
+        h.password = password.value();
         h.storedPassword = stored;
     }
 
@@ -113,9 +142,9 @@ platform::Result<editor::DesignModel> LoadDesign(const QString& cardName, const 
     h.sizeKind = SizeKindOf(h.widthMm, h.heightMm);
     h.scaleX = h.scaleY = editor::SurfaceScale(h.widthMm, h.heightMm);
 
-    auto contents = db.readRows(QStringLiteral("CONTENTS"));
-    if (!contents)
-        return Fail(QStringLiteral("Load card error. ") + contents.error());
+    auto records = db.countRows(QStringLiteral("CONTENTS"));
+    if (!records)
+        return Fail(QStringLiteral("Load card error. ") + records.error());
     const QString dateFormat = ctrl.text("DATEFORMAT");
     h.dateFormat = dateFormat.startsWith(QLatin1Char('s')) ? editor::DateStyle::Short
         : dateFormat.startsWith(QLatin1Char('m'))           ? editor::DateStyle::Medium
@@ -125,8 +154,10 @@ platform::Result<editor::DesignModel> LoadDesign(const QString& cardName, const 
     if (!objects)
         return Fail(QStringLiteral("Load card error. ") + objects.error());
     ReadObjectRows(objects.value(), {earlier, card->cardDirectory}, model);
+    if (env.fonts)
+        ReplaceUnshownFonts(model, *env.fonts, env.reporter);
 
-    h.keepRecords = !contents->empty();
+    h.keepRecords = records.value() > 0;
     h.cardName = cardName;
     h.kind = carddb::KindInfo(*kind).name;
     h.databasePath = card->databasePath;

@@ -5,8 +5,8 @@
 #include "persistence/LinkTexts.h"
 
 #include <QDir>
-#include <QFileInfo>
 
+#include <algorithm>
 #include <map>
 
 namespace persistence {
@@ -56,6 +56,12 @@ void BlankFill(StoredRow& r)
     }
 }
 
+// The file name of a path written with either separator.
+QString FileNameOf(const QString& path)
+{
+    return path.mid(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
+}
+
 QString Desc(const StoredRow& r) { return r.text("DESC").trimmed().toLower(); }
 bool IsUserRow(const StoredRow& r) { return Desc(r) == QLatin1String("userinfo") || Desc(r) == QLatin1String("date"); }
 
@@ -85,6 +91,8 @@ public:
             out.objects.push_back(std::move(r));
             entries.push_back(entry);
         }
+        for (const auto& file : m.header.graphicFiles)
+            addPicture(file);
         linkPass();
         chipAndDuplicatePass();
         return std::move(out);
@@ -108,32 +116,34 @@ private:
         r.set("FIELDTYPE", fieldType).set("NAME", names.name).set("DESC", names.desc);
     }
 
+    // A text object's type with its font and border.
+    template <class P> void setTextType(StoredRow& r, int fieldType, const P& props)
+    {
+        setType(r, fieldType);
+        PutFont(r, props.font);
+        PutBorder(r, props.border);
+    }
+
     void kindValues(const DesignObject& o, StoredRow& r)
     {
         switch (o.kind) {
         case ObjectKind::User: return user(o, r);
         case ObjectKind::Label: {
             const auto& p = o.as<LabelProps>();
-            setType(r, FT::Label);
-            PutFont(r, p.font);
-            PutBorder(r, p.border);
+            setTextType(r, FT::Label, p);
             r.set("CONTENT", p.text).set("CHARACTERS", p.characters).set("FLAG", p.wordWrap ? 2 : 0);
             return;
         }
         case ObjectKind::Serial: {
             const auto& p = o.as<SerialProps>();
-            setType(r, FT::Serial);
-            PutFont(r, p.font);
-            PutBorder(r, p.border);
+            setTextType(r, FT::Serial, p);
             r.set("CONTENT", QString::number(p.digits)).set("CHARACTERS", p.digits).set("JUSTIFY", 2)
                 .set("KEYFIELD", true).set("FLAG", RotationCode(p.rotation));
             return;
         }
         case ObjectKind::Date: {
             const auto& p = o.as<DateProps>();
-            setType(r, FT::DateSpecial);
-            PutFont(r, p.font);
-            PutBorder(r, p.border);
+            setTextType(r, FT::DateSpecial, p);
             r.set("CONTENT", p.name).set("VISIBLE", o.tag != InvisibleTag()).set("BARLINK", p.linkName)
                 .set("BARINDEX", p.linkIndex).set("FLAG", RotationCode(p.rotation))
                 .set("DATEINC", QStringLiteral("%1,%2,%3").arg(p.days).arg(p.months).arg(p.years));
@@ -223,14 +233,25 @@ private:
         setType(r, FT::Graphic);
         PutBorder(r, p.border);
         r.set("ADJUST", p.fade ? p.fadePercent : 0).set("FLAG", RotationCode(p.rotation));
-        if (!p.multiList.isEmpty() || !p.drivingField.isEmpty()) {
+        const bool multi = !p.multiList.isEmpty() || !p.drivingField.isEmpty();
+        if (multi)
             r.set("CONTENT", QStringLiteral("multilink")).set("FLASHLINKS", p.multiList).set("FLASHFIELD", p.drivingField);
+        else
+            r.set("CONTENT", QStringLiteral("\\") + FileNameOf(o.tag));
+        addPicture(o.tag);
+    }
+
+    // A picture to copy once into the card directory (by file name, without
+    // regard to case).
+    void addPicture(const QString& path)
+    {
+        const QString name = FileNameOf(path);
+        if (name.isEmpty())
             return;
-        }
-        const QString name = QFileInfo(QDir::fromNativeSeparators(o.tag)).fileName();
-        r.set("CONTENT", QStringLiteral("\\") + name);
-        if (!name.isEmpty())
-            out.pictures.emplace_back(o.tag, name);
+        for (const auto& [source, known] : out.pictures)
+            if (known.compare(name, Qt::CaseInsensitive) == 0)
+                return;
+        out.pictures.emplace_back(path, name);
     }
 
     // The FIELDINDEX of the first row the letter can name with that CONTENT.
@@ -338,6 +359,20 @@ TextStyle FontOf(const StoredRow& r)
     f.colour = Int(r, "FONTCOLOUR");
     f.alignment = AlignmentOf(Int(r, "JUSTIFY"));
     return f;
+}
+
+// The file names of a multi-graphic value list ("\\file","value",… for up to
+// nine pairs; quotes dropped, split at commas), file 0 first, without their
+// leading backslash; empty for a row without a file.
+QStringList MultiGraphicFiles(const QString& list)
+{
+    const QStringList items = QString(list).remove(QLatin1Char('"')).split(QLatin1Char(','));
+    QStringList files;
+    for (int i = 0; i < items.size() && files.size() < 9; i += 2) {
+        const QString item = items[i].trimmed();
+        files << (item.startsWith(QLatin1Char('\\')) ? item.mid(1) : item);
+    }
+    return files;
 }
 
 Frame BorderOf(const StoredRow& r) { return Frame{Bool(r, "BORDERON"), Int(r, "BORDERCOL")}; }
@@ -474,6 +509,16 @@ private:
             if (content == QLatin1String("multilink")) {
                 p.multiList = Txt(r, "FLASHLINKS");
                 p.drivingField = Txt(r, "FLASHFIELD");
+                // File 0 is the graphic's own picture; the others go to the
+                // design's list, so that a save under another name copies them.
+                const QStringList files = MultiGraphicFiles(p.multiList);
+                for (int i = 0; i < files.size(); ++i) {
+                    const QString path = files[i].isEmpty() ? QString() : QDir(opt.cardDirectory).filePath(files[i]);
+                    if (i == 0)
+                        o.tag = path;
+                    else if (!path.isEmpty() && !m.header.graphicFiles.contains(path))
+                        m.header.graphicFiles << path;
+                }
             } else if (!content.isEmpty()) {
                 o.tag = QDir(opt.cardDirectory).filePath(QString(content).remove(0, content.startsWith('\\') ? 1 : 0));
             }

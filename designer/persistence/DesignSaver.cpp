@@ -48,10 +48,7 @@ struct OldCard {
 
 platform::Result<OldCard> ReadOldCard(const RegisteredCard& card, bool withRecords)
 {
-    const auto kind = carddb::KindFromName(card.kind.isEmpty() ? QStringLiteral("Access11") : card.kind);
-    if (!kind)
-        return Fail(QStringLiteral("Unknown database format %1").arg(card.kind));
-    auto storage = carddb::OpenCardStorage(*kind, carddb::StorageLocation(*kind, card.cardDirectory));
+    auto storage = OpenRegisteredCard(card);
     if (!storage)
         return Fail(storage.error());
     auto& db = *storage.value();
@@ -125,17 +122,18 @@ std::vector<StoredRow> CarryRecords(const OldCard& old, const std::vector<Stored
     rows.reserve(old.contents.size());
     for (const auto& o : old.contents) {
         StoredRow r;
-        r.set(QStringLiteral("QVX_SERIAL"), Cell(o, serialAt, serial));
+        r.reserve(pairs.size() + 3);
+        r.append(QStringLiteral("QVX_SERIAL"), Cell(o, serialAt, serial));
         if (old.earlierFormat)
-            r.set(QStringLiteral("QVX_MODTM"), now).set(QStringLiteral("QVX_FLAGS"), 0);
+            r.append(QStringLiteral("QVX_MODTM"), now).append(QStringLiteral("QVX_FLAGS"), 0);
         else
-            r.set(QStringLiteral("QVX_MODTM"), Cell(o, stampAt, QStringLiteral("QVX_MODTM")))
-                .set(QStringLiteral("QVX_FLAGS"), Cell(o, flagsAt, QStringLiteral("QVX_FLAGS")).toDouble());
+            r.append(QStringLiteral("QVX_MODTM"), Cell(o, stampAt, QStringLiteral("QVX_MODTM")))
+                .append(QStringLiteral("QVX_FLAGS"), Cell(o, flagsAt, QStringLiteral("QVX_FLAGS")).toDouble());
         for (const auto& p : pairs) {
             QString value = Cell(o, p.at, p.from).toString();
             if (p.size > 0)
                 value.truncate(p.size);
-            r.set(p.to, value);
+            r.append(p.to, value);
         }
         rows.push_back(std::move(r));
     }
@@ -300,8 +298,6 @@ platform::Result<SaveOutcome> SaveDesign(const editor::DesignModel& model, const
     if (registered) {
         out.cardDirectory = registered->cardDirectory;
         out.databasePath = registered->databasePath;
-        if (auto s = StagedSwap(out.cardDirectory).recover(); !s)
-            return Fail(s.error());
         auto read = ReadOldCard(*registered, keepRecords);
         if (!read)
             return Fail(QStringLiteral("Save Error. %1").arg(read.error()));

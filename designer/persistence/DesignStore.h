@@ -1,12 +1,16 @@
 #pragma once
 
+#include "carddb/CardStorage.h"
 #include "cardstore/CardRegistry.h"
 #include "editor/DesignModel.h"
+#include "editor/FontCatalog.h"
+#include "persistence/CardPassword.h"
 #include "platform/core/ProgramHome.h"
 #include "platform/core/Reporter.h"
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Saving a design into a card database of its kind and registering it, and
@@ -18,6 +22,8 @@ namespace persistence {
 struct DesignerEnv {
     platform::ProgramHome home;
     platform::Reporter& reporter;
+    // The fonts this machine shows; without it a load checks no font names.
+    const editor::FontCatalog* fonts = nullptr;
 };
 
 struct SaveRequest {
@@ -50,11 +56,10 @@ bool ConfirmChipSettings(editor::DesignModel& model, platform::Reporter& reporte
 // saved first ("Current changes have not been saved…").
 bool AskToSaveChanges(bool modified, platform::Reporter& reporter);
 
-// Asks for the password of a protected card; nullopt when cancelled.
-using PasswordPrompt = std::function<std::optional<QString>()>;
-
 // Loads a registered card: registry entry (".\" paths below the program
 // directory), password check, card size and scale, every object and the links.
+// A text object in a font the machine cannot show takes "Times New Roman";
+// each such font name is reported once per load ("Font Warning").
 platform::Result<editor::DesignModel> LoadDesign(const QString& cardName, const DesignerEnv& env,
                                                  const PasswordPrompt& prompt);
 
@@ -65,5 +70,9 @@ struct RegisteredCard {
     QString kind;
 };
 std::optional<RegisteredCard> FindRegisteredCard(const platform::ProgramHome& home, const QString& cardName);
+
+// The registered card's database by its kind, after completing or dropping a
+// save cut short in its directory.
+platform::Result<std::unique_ptr<carddb::CardStorage>> OpenRegisteredCard(const RegisteredCard& card);
 
 } // namespace persistence

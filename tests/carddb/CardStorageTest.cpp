@@ -137,6 +137,35 @@ TEST_P(CardStorageTest, UpdateKeepsOtherColumnsAndRemovedRowsAreGone)
     EXPECT_EQ(read.value()[2].text(QStringLiteral("LINKS")), QStringLiteral("memo 4"));
 }
 
+// One batch whose rows name different columns, in other orders and cases:
+// every value lands in its own column; the count leaves removed rows out.
+TEST_P(CardStorageTest, ABatchOfRowsNamingDifferentColumns)
+{
+    auto db = open();
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->createTable(People()).ok());
+    StoredRow reordered;
+    reordered.set(QStringLiteral("note"), QStringLiteral("n3")).set(QStringLiteral("qvx_serial"), 3);
+    const std::vector<StoredRow> rows{Person(1, QStringLiteral("A")), Person(2, QStringLiteral("B")), reordered,
+                                      Person(4, QStringLiteral("D")).set(QStringLiteral("ACTIVE"), true), StoredRow()};
+    ASSERT_TRUE(db->appendRows(QStringLiteral("CONTENTS"), rows).ok());
+    auto read = db->readRows(QStringLiteral("CONTENTS"));
+    ASSERT_TRUE(read.ok());
+    ASSERT_EQ(read->size(), 5u);
+    EXPECT_EQ(read.value()[1].text(QStringLiteral("NAME")), QStringLiteral("B"));
+    EXPECT_EQ(read.value()[2].number(QStringLiteral("QVX_SERIAL")), 3);
+    EXPECT_EQ(read.value()[2].text(QStringLiteral("NOTE")), QStringLiteral("n3"));
+    EXPECT_EQ(read.value()[2].text(QStringLiteral("NAME")), QString());
+    EXPECT_TRUE(read.value()[3].boolean(QStringLiteral("ACTIVE")));
+    EXPECT_EQ(read.value()[3].text(QStringLiteral("NAME")), QStringLiteral("D"));
+    EXPECT_EQ(read.value()[4].number(QStringLiteral("QVX_SERIAL")), 0);
+    ASSERT_TRUE(db->removeRow(QStringLiteral("CONTENTS"), read.value()[0].id).ok());
+    auto count = db->countRows(QStringLiteral("CONTENTS"));
+    ASSERT_TRUE(count.ok()) << count.error().toStdString();
+    EXPECT_EQ(count.value(), 4);
+    EXPECT_FALSE(db->countRows(QStringLiteral("MISSING")).ok());
+}
+
 TEST_P(CardStorageTest, UniqueIndexRefusesDuplicatesAlsoAfterReopen)
 {
     const carddb::IndexDef sorted = carddb::ContentsSortedIndex(GetParam());

@@ -168,7 +168,13 @@ TEST_F(DraftonCli, RefusalsAndUsage)
     ASSERT_EQ(drafton({"save-json", json, "--name", "Staff", "--kind", "Access97"}).status, 0);
     const auto again = drafton({"save-json", json, "--name", "Staff", "--kind", "Access97"});
     EXPECT_EQ(again.status, 1);
-    EXPECT_EQ(drafton({"save-json", json, "--name", "Staff", "--kind", "Access97", "--overwrite"}).status, 0);
+    const auto replaced = drafton({"save-json", json, "--name", "Staff", "--kind", "Access97", "--overwrite"});
+    EXPECT_EQ(replaced.status, 0);
+    EXPECT_EQ(replaced.err, QStringLiteral("Filename exists, do you want to overwrite ?\n"));
+    // Leaving Access 97 is said before the card is replaced.
+    const auto leaving = drafton({"save-json", json, "--name", "Staff", "--kind", "Dbase", "--overwrite"});
+    EXPECT_EQ(leaving.status, 0);
+    EXPECT_TRUE(leaving.err.startsWith(QStringLiteral("Existing data may be truncated"))) << leaving.err.toStdString();
 
     DesignModel multi = BadgeDesign();
     DesignObject field = *multi.object(ObjectKind::User, 2);
@@ -176,4 +182,32 @@ TEST_F(DraftonCli, RefusalsAndUsage)
     ASSERT_TRUE(multi.changeObject(field).ok());
     const auto wrongKind = drafton({"save-json", writeJson(multi, "multi.json"), "--name", "Multi", "--kind", "Access95"});
     EXPECT_EQ(wrongKind.err.trimmed(), QStringLiteral("A design with multi-line objects must be saved in Access 97 format."));
+}
+
+// Replacing a protected card needs its password, also from a design that
+// brings a new one; a refusal leaves the card as it was.
+TEST_F(DraftonCli, OverwritingAProtectedCardNeedsItsPassword)
+{
+    QJsonObject withPassword = persistence::DesignToJson(BadgeDesign());
+    QJsonObject header = withPassword["header"].toObject();
+    header["password"] = QStringLiteral("Secret");
+    withPassword["header"] = header;
+    tmp.write(QStringLiteral("design.json"), QJsonDocument(withPassword).toJson());
+    const QString json = tmp.file(QStringLiteral("design.json"));
+    ASSERT_EQ(drafton({"save-json", json, "--name", "Staff", "--kind", "Access97"}).status, 0);
+    const auto version = [this] { return rows("Staff", "CTRL").front().number("VERNUM"); };
+    for (const QStringList& password : {QStringList{}, QStringList{"--password", "wrong"}}) {
+        const auto refused = drafton(QStringList{"save-json", json, "--name", "Staff", "--kind", "Access97", "--overwrite"}
+                                     + password);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err, QStringLiteral("Filename exists, do you want to overwrite ?\n"
+                                              "Unable to overwrite, password not valid\n"));
+        EXPECT_EQ(version(), 1);
+    }
+    const auto replaced = drafton({"save-json", writeJson(BadgeDesign(), "plain.json"), "--name", "Staff", "--kind",
+                                   "Access97", "--overwrite", "--password", "SECRET"});
+    ASSERT_EQ(replaced.status, 0) << replaced.err.toStdString();
+    EXPECT_EQ(version(), 2);
+    EXPECT_EQ(drafton({"show", "Staff"}).status, 1);   // it kept its password
+    EXPECT_EQ(drafton({"show", "Staff", "--password", "secret"}).status, 0);
 }

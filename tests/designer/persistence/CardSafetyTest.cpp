@@ -317,3 +317,157 @@ TEST(StagedSwap, ASwapCutShortAfterItsMovesIsCompletedWithoutLosingTheNewFiles)
     ASSERT_TRUE(persistence::StagedSwap(tmp.file(QStringLiteral("card"))).recover().ok());
     EXPECT_EQ(tmp.read(QStringLiteral("card/card.mdb")), QByteArray("new"));
 }
+
+// Leaving Access 97 and replacing an imported card are asked first; No stops
+// the save before anything is written.
+TEST_F(DesignFixture, QuestionsBeforeACardIsReplaced)
+{
+    using Answer = platform::Message::Answer;
+    const struct {
+        const char* last;
+        const char* chosen;
+        bool asked;
+    } kinds[] = {{"Access97", "Dbase", true}, {"Access97", "Access95", true}, {"Access97", "Access97", false},
+                 {"Access95", "Dbase", false}, {"", "Foxpro2", false}};
+    for (const auto& k : kinds)
+        for (const Answer answer : {Answer::Yes, Answer::No}) {
+            reporter.messages.clear();
+            reporter.answer = answer;
+            const bool go = persistence::ConfirmKindChange(QLatin1String(k.last), QLatin1String(k.chosen), reporter);
+            EXPECT_EQ(go, !k.asked || answer == Answer::Yes) << k.last << " to " << k.chosen;
+            ASSERT_EQ(reporter.messages.size(), k.asked ? 1u : 0u);
+            if (k.asked) {
+                EXPECT_EQ(reporter.messages[0].caption, QStringLiteral("Possible data loss warning"));
+                EXPECT_EQ(reporter.messages[0].text,
+                          QStringLiteral("Existing data may be truncated if you save an existing Access 97 database as "
+                                         "a different format.  Do you still want to save using the new format?"));
+                EXPECT_EQ(reporter.messages[0].buttons, platform::Message::Buttons::YesNo);
+            }
+        }
+
+    save(StaffDesign());
+    reporter.messages.clear();
+    EXPECT_TRUE(persistence::ConfirmImportedOverwrite(tmp.home(), QStringLiteral("Staff"), reporter));
+    EXPECT_TRUE(reporter.messages.empty());
+    platform::ProfileFile registry(tmp.home().cardInfoIni());
+    ASSERT_TRUE(registry.edit([](platform::ProfileEdit& e) { e.writeString("Staff.info", "Import", "TRUE"); }).ok());
+    reporter.answer = Answer::No;
+    EXPECT_FALSE(persistence::ConfirmImportedOverwrite(tmp.home(), QStringLiteral("Staff"), reporter));
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(reporter.messages[0].caption, QStringLiteral("Save Card"));
+    EXPECT_EQ(reporter.messages[0].text, QStringLiteral("This is an imported card.  Are you sure you want to overwrite ?"));
+    EXPECT_EQ(reporter.messages[0].icon, platform::Message::Icon::Question);
+    reporter.answer = Answer::Yes;
+    EXPECT_TRUE(persistence::ConfirmImportedOverwrite(tmp.home(), QStringLiteral("Staff"), reporter));
+
+    // Saved by the designer, the card is no longer an imported one.
+    save(StaffDesign(), true);
+    reporter.messages.clear();
+    EXPECT_TRUE(persistence::ConfirmImportedOverwrite(tmp.home(), QStringLiteral("Staff"), reporter));
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
+namespace {
+
+QByteArray CardBytes(const QString& cardDirectory)
+{
+    QByteArray all;
+    for (const QFileInfo& f : QDir(cardDirectory).entryInfoList(QDir::Files, QDir::Name)) {
+        QFile file(f.absoluteFilePath());
+        all += f.fileName().toUtf8() + (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unread>"));
+    }
+    return all;
+}
+
+} // namespace
+
+// "File Exists" names the records of the card and the keep-records flag; No
+// leaves the card as it was, Yes hands back the card and its password.
+TEST_F(DesignFixture, FileExistsQuestionBeforeACardIsReplaced)
+{
+    using Answer = platform::Message::Answer;
+    const auto saved = save(StaffDesign());
+    const struct {
+        bool records, keep;
+        QString text;
+    } cases[] = {
+        {false, true, "Filename exists, do you want to overwrite with new database structure ?"},
+        {false, false, "Filename exists, do you want to overwrite ?"},
+        {true, false, "Filename exists, and contains records.\rDo you want to overwrite (You will lose these records) ?"},
+        {true, true, "Filename exists, and contains records.\rDo you want to overwrite with new database structure ?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        if (c.records && rows(*open(saved, DatabaseKind::Access97), QStringLiteral("CONTENTS")).empty())
+            AddRecords(*open(saved, DatabaseKind::Access97));
+        const QByteArray before = CardBytes(saved.cardDirectory);
+        reporter.messages.clear();
+        reporter.answer = Answer::No;
+        bool prompted = false;
+        const persistence::PasswordPrompt prompt = [&prompted] {
+            prompted = true;
+            return std::optional<QString>();
+        };
+        auto refused = persistence::ConfirmOverwrite({QStringLiteral("Staff"), c.keep}, env(), prompt);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_TRUE(refused.shown());
+        ASSERT_EQ(reporter.messages.size(), 1u);
+        const auto& asked = reporter.messages[0];
+        EXPECT_EQ(asked.caption, QStringLiteral("File Exists"));
+        EXPECT_EQ(asked.text, c.text);
+        EXPECT_EQ(asked.icon, platform::Message::Icon::Question);
+        EXPECT_EQ(asked.buttons, platform::Message::Buttons::YesNo);
+        EXPECT_FALSE(prompted);
+        EXPECT_EQ(CardBytes(saved.cardDirectory), before);
+
+        reporter.answer = Answer::Yes;
+        auto consent = persistence::ConfirmOverwrite({QStringLiteral("Staff"), c.keep}, env(), prompt);
+        ASSERT_TRUE(consent.ok()) << consent.error().toStdString();
+        EXPECT_EQ(consent->records, c.records ? kRecords : 0);
+        EXPECT_EQ(consent->card.databasePath, saved.databasePath);
+        EXPECT_FALSE(consent->earlierFormat);
+        EXPECT_EQ(consent->password, QStringLiteral("unset lock!"));
+        EXPECT_FALSE(prompted);   // an open card asks no password
+        EXPECT_EQ(CardBytes(saved.cardDirectory), before);
+    }
+}
+
+// After Yes the card's password is checked unless a new one was set.
+TEST_F(DesignFixture, OverwritingAProtectedCardNeedsItsPassword)
+{
+    using platform::Message;
+    DesignModel design = StaffDesign();
+    design.header.password = QStringLiteral("Tiger");
+    const auto saved = save(design);
+    reporter.answer = Message::Answer::Yes;
+    const auto ask = [&](const std::optional<QString>& typed, bool passwordChanged = false) {
+        reporter.messages.clear();
+        return persistence::ConfirmOverwrite({QStringLiteral("Staff"), false, passwordChanged}, env(),
+                                             [typed] { return typed; });
+    };
+    const QString refusal = QStringLiteral("Unable to overwrite, password not valid");
+    for (const std::optional<QString>& typed : {std::optional<QString>(), std::optional<QString>("lion")}) {
+        auto refused = ask(typed);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_TRUE(refused.shown());
+        EXPECT_EQ(reporter.texts(), (QStringList{"Filename exists, do you want to overwrite ?", refusal}));
+        EXPECT_EQ(reporter.messages.back().caption, QStringLiteral("Save Error"));
+        EXPECT_EQ(reporter.messages.back().icon, Message::Icon::Stop);
+    }
+    auto given = ask(QStringLiteral("TIGER"));
+    ASSERT_TRUE(given.ok()) << given.error().toStdString();
+    EXPECT_EQ(given->password, QStringLiteral("tiger"));
+    auto changed = ask(std::nullopt, true);
+    ASSERT_TRUE(changed.ok());
+    EXPECT_TRUE(changed->password.isEmpty());
+
+    {
+        auto db = open(saved, DatabaseKind::Access97);
+        StoredRow ctrl = rows(*db, QStringLiteral("CTRL")).front();
+        ctrl.set("CARDPWORD", QString());
+        ASSERT_TRUE(db->updateRow(QStringLiteral("CTRL"), ctrl).ok());
+    }
+    EXPECT_FALSE(ask(QStringLiteral("tiger")).ok());
+    EXPECT_EQ(reporter.texts(), (QStringList{"Filename exists, do you want to overwrite ?", "Password corrupt", refusal}));
+    EXPECT_EQ(reporter.messages[1].caption, QStringLiteral("Password Error"));
+}

@@ -182,3 +182,40 @@ TEST_F(DesignFixture, JsonFormKeepsEveryProperty)
     broken["objects"] = objects;
     EXPECT_FALSE(persistence::DesignFromJson(broken).ok());
 }
+
+// The pictures of a multi-graphic list go into the card directory with the
+// graphic's own, and follow the design when it is saved under another name.
+TEST_F(DesignFixture, MultiGraphicPicturesAreCopiedWithTheCard)
+{
+    const QString own = picture();
+    QStringList extra;
+    for (const char* name : {"red.png", "Blue.PNG"}) {
+        extra << tmp.file(QStringLiteral("pictures/") + QLatin1String(name));
+        QImage(4, 4, QImage::Format_RGB32).save(extra.back(), "PNG");
+    }
+    DesignModel design;
+    design.header.cardName = QStringLiteral("Teams");
+    design.header.graphicFiles = extra + QStringList{QString()};
+    designsamples::Add<GraphicProps>(design, ObjectKind::Graphic, {40, 40}, [&](GraphicProps& g, DesignObject& o) {
+        o.tag = own;
+        g.drivingField = QStringLiteral("Date");
+        g.multiList = QStringLiteral(R"("\logo.png","","\red.png","Red","\Blue.PNG","Blue","","")");
+    });
+    const auto saved = save(design);
+    for (const char* name : {"logo.png", "red.png", "Blue.PNG"})
+        EXPECT_TRUE(QFile::exists(saved.cardDirectory + QLatin1Char('/') + QLatin1String(name))) << name;
+
+    DesignModel loaded = load(QStringLiteral("Teams"));
+    EXPECT_EQ(loaded.object(ObjectKind::Graphic, 1)->tag, saved.cardDirectory + QStringLiteral("/logo.png"));
+    EXPECT_EQ(loaded.header.graphicFiles,
+              (QStringList{saved.cardDirectory + QStringLiteral("/red.png"), saved.cardDirectory + QStringLiteral("/Blue.PNG")}));
+    auto json = persistence::DesignFromJson(persistence::DesignToJson(loaded));
+    ASSERT_TRUE(json.ok());
+    EXPECT_EQ(json->header.graphicFiles, loaded.header.graphicFiles);
+
+    loaded.header.cardName = QStringLiteral("Teams Copy");
+    const auto copy = save(loaded);
+    EXPECT_EQ(QDir(copy.cardDirectory).entryList({QStringLiteral("*.png"), QStringLiteral("*.PNG")}, QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Blue.PNG"), QStringLiteral("logo.png"), QStringLiteral("red.png")}));
+    EXPECT_TRUE(reporter.messages.empty());
+}
