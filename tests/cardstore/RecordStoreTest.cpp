@@ -577,7 +577,7 @@ TEST_F(RecordStoreTest, NextSaveDiscardsWhatAKilledSaveLeft)
 
     setPhoto(qRgb(0, 0, 250));
     s.fields.values[1] = QStringLiteral("Killed");
-    const RecordRow killedRow = FillRecordFields(s, env(), 8);
+    const RecordRow killedRow = FillRecordFields(s, env(), 8, {});
     auto staged = WritePhotoFile(s, CardRegistry(tmp.home()), 1, 8);
     ASSERT_TRUE(staged.ok());
     ASSERT_TRUE(s.records->WriteRecord(killedRow).ok());
