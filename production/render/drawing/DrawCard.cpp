@@ -218,6 +218,15 @@ private:
         const QRect source = photo.crop.isNull() ? image.rect() : photo.crop.intersected(image.rect());
         if (source.isEmpty())
             return;
+        if (m_settings.photoDpi > 0) {
+            const QRectF onDevice = m_p.worldTransform().mapRect(r);
+            const QSize most(static_cast<int>(std::ceil(onDevice.width() / m_map.dpiX() * m_settings.photoDpi)),
+                             static_cast<int>(std::ceil(onDevice.height() / m_map.dpiY() * m_settings.photoDpi)));
+            if (!most.isEmpty() && (source.width() > most.width() || source.height() > most.height())) {
+                m_p.drawImage(r, image.copy(source).scaled(most, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                return;
+            }
+        }
         m_p.drawImage(r, image, source);
     }
 
