@@ -121,6 +121,7 @@ struct BenchCard {
                 photo.setPixelColor(x, y, QColor((x * 255) / 600, (y * 255) / 800, 128));
         if (!state.photo(1) || !state.photo(1)->image.assign(photo).ok())
             return false;
+        state.photoAEmpty = false;   // the slot holds this card's photo
         state.fields.values[1] = QStringLiteral("Alexandra Montgomery-Smith");
         state.fields.values[2] = QStringLiteral("Northern Regional Transport Authority, Depot 7");
         state.currentSerial = 1234;
