@@ -182,7 +182,7 @@ int PrintCommand(CliContext& ctx)
     if (r.layoutText)
         state.placement.layout = printing::LayoutInThousandths(printing::ParsePageLayout(*r.layoutText));
     if (r.mode)
-        state.placement.printMode = *r.mode;
+        state.placement.printMode = render::PrintModeOfCode(*r.mode);
     if (r.startPosition) {
         if (*r.startPosition > state.cardsPerPage())
             return Usage(ctx, QStringLiteral("--start-position takes a position from 1 to %1, the cards per page.")

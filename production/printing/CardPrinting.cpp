@@ -159,7 +159,7 @@ platform::Status EndCardPage(PrintState& state, const ScreenFlags& screens)
         state.placement.cardPosition = 1;
         return {};
     }
-    const int mode = state.placement.printMode;
+    const render::PrintMode mode = state.placement.printMode;
     if (state.placement.cardPosition <= state.cardsPerPage() && mode != render::PrintMode::OneCardPerPage
         && mode != render::PrintMode::DoubleSided)
         return {};
