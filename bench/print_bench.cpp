@@ -1,12 +1,13 @@
-// Printing to PDF: cards per second and peak memory of `velkarion-cli print`
-// run in-process over 1,000 records (photo, four texts, a barcode, a logo),
-// one card per page and 8 cards per sheet, and the same for 200 records to
-// see that memory stays flat in the number of cards.
+// Printing to PDF: cards per second, PDF bytes per card and peak memory of
+// `velkarion-cli print` run in-process over 1,000 records (a 480 × 600 photo,
+// four texts, a barcode, a logo) into one PDF file, one card per page and 8
+// cards per sheet, and the same for 200 records to see that memory stays
+// flat in the number of cards.
 //
 // Every run is a child process of its own, so its peak resident size
-// (getrusage) is its own. Goals, printed as PASS/FAIL: at least 100 cards per
-// second at 1,000 cards; peak memory at 1,000 cards at most 10 % (and 16 MB)
-// above that at 200.
+// (getrusage) is its own. Goals, printed as PASS/FAIL: at least 300 cards per
+// second at 1,000 cards; under 35 KB of PDF per card one per page; peak
+// memory at 1,000 cards at most 10 % (and 16 MB) above that at 200.
 //
 //   print_bench [--cards N] [--keep]     TMPDIR decides where the data goes
 
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonDocument>
@@ -36,17 +38,19 @@
 namespace {
 
 const QString CardName = QStringLiteral("Bench");
-constexpr double PhotoGoalCardsPerSecond = 100.0;
+constexpr double PhotoGoalCardsPerSecond = 300.0;
+constexpr double GoalKbPerCard = 35.0;
 constexpr double FlatRatio = 1.10;
 constexpr long long FlatSlackKb = 16 * 1024;
 
 struct Layout {
     const char* name;
     const char* text;
+    bool sizeGoal;   // the PDF bytes per card are held to GoalKbPerCard
 };
 constexpr Layout Layouts[] = {
-    {"one card per page", "0,0,0,0,0,0,0,0"},
-    {"8 cards per sheet", "15,20,5,5,86,54,4,2"},
+    {"one card per page", "0,0,0,0,0,0,0,0", true},
+    {"8 cards per sheet", "15,20,5,5,86,54,4,2", false},
 };
 
 class QuietReporter final : public platform::Reporter {
@@ -74,10 +78,11 @@ double CpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// A face-sized picture: a gradient with noise, so its JPEG is photo-like.
+// A face-sized picture as a camera gives it: a gradient with noise, so its
+// JPEG is photo-like.
 QImage Portrait(int seed)
 {
-    QImage image(300, 400, QImage::Format_RGB888);
+    QImage image(480, 600, QImage::Format_RGB888);
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> noise(-18, 18);
     for (int y = 0; y < image.height(); ++y) {
@@ -124,7 +129,8 @@ bool Build(const QString& home, int cards)
     date.fontName = QStringLiteral("Arial");
     date.fontSize = 8;
     design.barcode(8, -1, 31, 34, 51, 16);   // Code 39 of the serial
-    carddb::ObjectRow& logo = design.label(QStringLiteral("logo.png"), 4, 43, 10, 10);
+    // A graphic's name is read after the photo directory: "\\logo.png".
+    carddb::ObjectRow& logo = design.label(QStringLiteral("\\logo.png"), 4, 43, 10, 10);
     logo.fieldType = carddb::FieldType::Graphic;
 
     const QString dir = home + QStringLiteral("/Cards/Bench");
@@ -187,9 +193,13 @@ int Child(const QString& home, int cards, const QString& layout, const QString& 
         std::fprintf(stderr, "print failed (%d): %s\n", status, qPrintable(errText.right(2000)));
         return 1;
     }
+    qint64 bytes = 0;
+    for (const QString& file : outText.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        bytes += QFileInfo(file).size();
     const QJsonObject result{{QStringLiteral("seconds"), seconds},
                              {QStringLiteral("cpu"), cpu},
                              {QStringLiteral("files"), static_cast<int>(outText.count(QLatin1Char('\n')))},
+                             {QStringLiteral("bytes"), static_cast<double>(bytes)},
                              {QStringLiteral("peakKb"), PeakKb()}};
     std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
     return 0;
@@ -200,6 +210,7 @@ struct RunResult {
     double seconds = 0;
     double cpu = 0;
     int files = 0;
+    double bytes = 0;
     long long peakKb = 0;
 };
 
@@ -215,7 +226,11 @@ RunResult Spawn(const QString& home, int cards, const Layout& layout, const QStr
         return {};
     const QJsonObject j = QJsonDocument::fromJson(child.readAllStandardOutput().trimmed()).object();
     QDir(out).removeRecursively();
-    return {true, j[QStringLiteral("seconds")].toDouble(), j[QStringLiteral("cpu")].toDouble(), j[QStringLiteral("files")].toInt(),
+    return {true,
+            j[QStringLiteral("seconds")].toDouble(),
+            j[QStringLiteral("cpu")].toDouble(),
+            j[QStringLiteral("files")].toInt(),
+            j[QStringLiteral("bytes")].toDouble(),
             static_cast<long long>(j[QStringLiteral("peakKb")].toDouble())};
 }
 
@@ -262,9 +277,10 @@ int main(int argc, char** argv)
                 std::printf("FAIL %s, %d cards: the run failed\n", layout.name, counts[k]);
                 return 1;
             }
-            std::printf("%-18s %5d cards: %6.2f s (processor %6.2f s), %7.1f cards/s, %4d PDF files, peak %6.1f MB\n",
-                        layout.name, counts[k], runs[k].seconds, runs[k].cpu, counts[k] / runs[k].seconds, runs[k].files,
-                        runs[k].peakKb / 1024.0);
+            std::printf("%-18s %5d cards: %6.2f s (processor %6.2f s), %7.1f cards/s (%7.1f per processor second), "
+                        "%d PDF file(s), %5.1f KB per card, peak %6.1f MB\n",
+                        layout.name, counts[k], runs[k].seconds, runs[k].cpu, counts[k] / runs[k].seconds,
+                        counts[k] / runs[k].cpu, runs[k].files, runs[k].bytes / 1024.0 / counts[k], runs[k].peakKb / 1024.0);
         }
         const double rate = cards / runs[1].seconds;
         const bool fast = rate >= PhotoGoalCardsPerSecond;
@@ -273,7 +289,12 @@ int main(int argc, char** argv)
         std::printf("%s %s: %.1f cards/s (goal %.0f)\n", fast ? "PASS" : "FAIL", layout.name, rate, PhotoGoalCardsPerSecond);
         std::printf("%s %s: peak memory %+.1f MB from %d to %d cards (flat: at most +10 %% or +16 MB)\n",
                     flat ? "PASS" : "FAIL", layout.name, growth / 1024.0, small, cards);
-        pass = pass && fast && flat;
+        const double kbPerCard = runs[1].bytes / 1024.0 / cards;
+        const bool compact = !layout.sizeGoal || kbPerCard < GoalKbPerCard;
+        if (layout.sizeGoal)
+            std::printf("%s %s: %.1f KB of PDF per card (goal under %.0f)\n", compact ? "PASS" : "FAIL", layout.name,
+                        kbPerCard, GoalKbPerCard);
+        pass = pass && fast && flat && compact;
     }
     return pass ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // DrawCard timings: one credit card (85.6 × 54 mm) with a photo, four texts,
-// a barcode and a logo, drawn at 300 dpi onto a white picture. The first
-// drawing in the process (fonts found and loaded) is timed on its own; the
-// goal is for every later one.
+// a barcode and a logo, drawn at 300 dpi (as printed) and at 96 dpi (a
+// preview's repaint) onto a white picture. The first drawing in the process
+// (fonts found and loaded) is timed on its own; the goals are for every
+// later one.
 
 #include "carddb/CardBuilder.h"
 #include "carddb/Schema.h"
@@ -21,13 +22,32 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <memory>
 
 namespace {
 
-constexpr int Dpi = 300;
-constexpr double GoalMs = 20.0;
+struct Resolution {
+    const char* name;
+    int dpi;
+    double goalMs;
+};
+constexpr Resolution Resolutions[] = {
+    {"DrawCard/credit_card_300dpi", 300, 20.0},
+    {"DrawCard/repaint_96dpi", 96, 3.0},
+};
+
+// A white picture of the card's size at dpi.
+QImage CardPicture(int widthThou, int heightThou, int dpi)
+{
+    QImage page(static_cast<int>(std::lround(widthThou * dpi / 1000.0)),
+                static_cast<int>(std::lround(heightThou * dpi / 1000.0)), QImage::Format_RGB32);
+    const int dpm = static_cast<int>(std::lround(dpi / 0.0254));
+    page.setDotsPerMeterX(dpm);
+    page.setDotsPerMeterY(dpm);
+    return page;
+}
 
 class PrintingReporter : public platform::Reporter {
 public:
@@ -45,7 +65,7 @@ struct BenchCard {
     PrintingReporter reporter;
     std::unique_ptr<cardstore::CardEnv> env;
     cardstore::CardState state;
-    QImage page;
+    QImage pages[std::size(Resolutions)];
     render::CardPlacement placement;
     render::RenderInput input;
     render::DrawSettings settings;
@@ -101,6 +121,7 @@ struct BenchCard {
                 photo.setPixelColor(x, y, QColor((x * 255) / 600, (y * 255) / 800, 128));
         if (!state.photo(1) || !state.photo(1)->image.assign(photo).ok())
             return false;
+        state.photoAEmpty = false;   // the slot holds this card's photo
         state.fields.values[1] = QStringLiteral("Alexandra Montgomery-Smith");
         state.fields.values[2] = QStringLiteral("Northern Regional Transport Authority, Depot 7");
         state.currentSerial = 1234;
@@ -114,15 +135,12 @@ struct BenchCard {
         placement.layout.cardWidth = widthThou;
         placement.layout.cardHeight = heightThou;
         placement.printMode = render::PrintMode::DoubleSided;
-        page = QImage(static_cast<int>(std::lround(widthThou * Dpi / 1000.0)),
-                      static_cast<int>(std::lround(heightThou * Dpi / 1000.0)), QImage::Format_RGB32);
-        const int dpm = static_cast<int>(std::lround(Dpi / 0.0254));
-        page.setDotsPerMeterX(dpm);
-        page.setDotsPerMeterY(dpm);
+        for (size_t i = 0; i < std::size(Resolutions); ++i)
+            pages[i] = CardPicture(widthThou, heightThou, Resolutions[i].dpi);
         return true;
     }
 
-    bool draw()
+    bool draw(QImage& page)
     {
         page.fill(Qt::white);
         QPainter painter(&page);
@@ -133,17 +151,17 @@ struct BenchCard {
 
 BenchCard* g_card = nullptr;   // lives in main, inside the application
 double g_firstMs = -1;
-double g_steadyMs = -1;
+double g_steadyMs[std::size(Resolutions)] = {-1, -1};
 
-void DrawCreditCard(benchmark::State& state)
+void DrawAt(benchmark::State& state, size_t resolution)
 {
-    BenchCard* card = g_card;
+    QImage& page = g_card->pages[resolution];
     for (auto _ : state) {
-        if (!card->draw()) {
+        if (!g_card->draw(page)) {
             state.SkipWithError("DrawCard failed");
             return;
         }
-        benchmark::DoNotOptimize(card->page.constBits());
+        benchmark::DoNotOptimize(page.constBits());
     }
 }
 
@@ -151,9 +169,13 @@ class GoalReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                g_steadyMs = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1000.0;
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            for (size_t i = 0; i < std::size(Resolutions); ++i)
+                if (run.run_name.function_name == Resolutions[i].name)
+                    g_steadyMs[i] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1000.0;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -174,13 +196,14 @@ int main(int argc, char** argv)
     g_card = &card;
     QElapsedTimer first;
     first.start();
-    if (!card.draw()) {
+    if (!card.draw(card.pages[0])) {
         std::fprintf(stderr, "DrawCard failed\n");
         return 1;
     }
     g_firstMs = first.nsecsElapsed() / 1e6;
 
-    benchmark::RegisterBenchmark("DrawCard/credit_card_300dpi", DrawCreditCard)->Unit(benchmark::kMillisecond);
+    for (size_t i = 0; i < std::size(Resolutions); ++i)
+        benchmark::RegisterBenchmark(Resolutions[i].name, DrawAt, i)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -189,8 +212,9 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     std::printf("\nFirst drawing in the process: %.1f ms\n", g_firstMs);
-    if (g_steadyMs >= 0)
-        std::printf("Goal: a card after the first under %.0f ms: %.2f ms  %s\n", GoalMs, g_steadyMs,
-                    g_steadyMs < GoalMs ? "PASS" : "FAIL");
+    for (size_t i = 0; i < std::size(Resolutions); ++i)
+        if (g_steadyMs[i] >= 0)
+            std::printf("Goal: a card after the first at %d dpi under %.0f ms: %.2f ms  %s\n", Resolutions[i].dpi,
+                        Resolutions[i].goalMs, g_steadyMs[i], g_steadyMs[i] < Resolutions[i].goalMs ? "PASS" : "FAIL");
     return 0;
 }

@@ -148,10 +148,10 @@ const std::vector<Command>& Commands()
         {QStringLiteral("validate"), QStringLiteral("validate NAME --serial N"), ValidateCommand},
         {QStringLiteral("scanners"), QStringLiteral("scanners"), ScannersCommand},
         {QStringLiteral("print"),
-         QStringLiteral("print NAME (--serials A-B | --serial N ...) (--pdf FILE | --printer QUEUE) "
+         QStringLiteral("print NAME (--serials A-B | --serial N ...) (--pdf FILE [--pdf-per-document] | --printer QUEUE) "
                         "[--layout \"l,t,hg,vg,w,h,rows,cols\" | --paper KEY] [--mode 0|1|3] [--start-position P] "
-                        "[--sides front|back|both]   (--pdf: one file per print document: FILE, then FILE with "
-                        "-2, -3 ... before the extension)"),
+                        "[--sides front|back|both]   (--pdf: every page of the run in FILE; --pdf-per-document: one "
+                        "file per print document: FILE, then FILE with -2, -3 ... before the extension)"),
          PrintCommand},
         {QStringLiteral("interface"), QStringLiteral("interface NAME"), InterfaceCommand},
         {QStringLiteral("import"), QStringLiteral("import NAME FILE [--sheet N] [--start N] [--inc N] [--dry-run]"),

@@ -60,7 +60,7 @@ QString NotASerial(const QString& text)
 std::variant<PrintRequest, int> ParseRequest(const CliContext& ctx, const cardstore::CardRegistry& registry)
 {
     const auto parsed = CliOptions::Parse(
-        ctx.args, {.flags = {QStringLiteral("--no-check")},
+        ctx.args, {.flags = {QStringLiteral("--no-check"), QStringLiteral("--pdf-per-document")},
                    .valued = {QStringLiteral("--serials"), QStringLiteral("--serial"), QStringLiteral("--pdf"),
                               QStringLiteral("--printer"), QStringLiteral("--layout"), QStringLiteral("--paper"),
                               QStringLiteral("--mode"), QStringLiteral("--start-position"), QStringLiteral("--sides")}});
@@ -98,8 +98,13 @@ std::variant<PrintRequest, int> ParseRequest(const CliContext& ctx, const cardst
     const auto queue = opts.value(QStringLiteral("--printer"));
     if (pdf.has_value() == queue.has_value() || (pdf && pdf->isEmpty()) || (queue && queue->isEmpty()))
         return Usage(ctx, QStringLiteral("Give either --pdf FILE or --printer QUEUE."));
-    r.printer = pdf ? printing::PrinterChoice{printing::PrinterChoice::Kind::PdfFile, *pdf}
-                    : printing::PrinterChoice{printing::PrinterChoice::Kind::Queue, *queue};
+    const bool perDocument = opts.flag(QStringLiteral("--pdf-per-document"));
+    if (perDocument && !pdf)
+        return Usage(ctx, QStringLiteral("--pdf-per-document goes with --pdf FILE."));
+    using Choice = printing::PrinterChoice;
+    r.printer = pdf ? Choice{Choice::Kind::PdfFile, *pdf,
+                             perDocument ? Choice::PdfFiles::OnePerDocument : Choice::PdfFiles::OnePerRun}
+                    : Choice{Choice::Kind::Queue, *queue};
 
     const auto layout = opts.value(QStringLiteral("--layout"));
     const auto paper = opts.value(QStringLiteral("--paper"));
@@ -205,7 +210,7 @@ int PrintCommand(CliContext& ctx)
     if (r.layoutText)
         state.placement.layout = printing::LayoutInThousandths(printing::ParsePageLayout(*r.layoutText));
     if (r.mode)
-        state.placement.printMode = *r.mode;
+        state.placement.printMode = render::PrintModeOfCode(*r.mode);
     if (r.startPosition) {
         if (*r.startPosition > state.cardsPerPage())
             return Usage(ctx, QStringLiteral("--start-position takes a position from 1 to %1, the cards per page.")
@@ -242,11 +247,16 @@ int PrintCommand(CliContext& ctx)
     const printing::BatchOutcome outcome = r.range
                                                ? printing::PrintSerialRange(state, job, r.range->first, r.range->second, pacing)
                                                : printing::PrintSerialList(state, job, r.serials, pacing);
+    // The run's one PDF file is written with the pages printed, also when
+    // the run stopped early.
+    const platform::Status finished = printer.finish();
     for (const QString& file : printer.writtenFiles())
         ctx.out << file << Qt::endl;
     if (!outcome.stopped.isEmpty())
         ctx.err << "Problem attempting to print this card." << Qt::endl << outcome.stopped << Qt::endl;
-    return outcome.ok() && !(valid && valid->refused()) ? 0 : 1;
+    else if (!finished)
+        ctx.err << finished.error() << Qt::endl;
+    return outcome.ok() && finished && !(valid && valid->refused()) ? 0 : 1;
 }
 
 } // namespace cli

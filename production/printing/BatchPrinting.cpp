@@ -1,6 +1,7 @@
 #include "printing/BatchPrinting.h"
 
 #include "cardstore/RecordStore.h"
+#include "platform/core/MemoryReuse.h"
 #include "platform/core/Reporter.h"
 
 #include <algorithm>
@@ -82,6 +83,8 @@ bool PrintRecord(PrintState& state, const CardJob& job, long long serial, Status
 template <class Run>
 BatchOutcome RunBatch(PrintState& state, const CardJob& job, Run run)
 {
+    // Every card decodes and scales its photos into blocks of the same sizes.
+    platform::KeepLargeBlocksForReuse();
     BatchOutcome outcome;
     CardJob batch = job;
     batch.screens.batchPrinting = true;

@@ -11,6 +11,9 @@ namespace printing {
 
 namespace {
 
+// Photos go to the printer with at most the resolution of a card printer.
+constexpr int PhotoPrintDpi = 300;
+
 // The card size a design without CARDSIZE is printed at: a credit card.
 constexpr double DefaultCardWidthMm = 85.6;
 constexpr double DefaultCardHeightMm = 54.0;
@@ -58,8 +61,9 @@ bool DualStationPage(const PrintState& state, const ScreenFlags& screens)
 // card's back.
 platform::Status Draw(PrintState& state, const CardJob& job)
 {
-    const render::DrawSettings settings =
+    render::DrawSettings settings =
         job.drawSettings ? *job.drawSettings : ReadCardDrawSettings(job.env, job.card, job.flags);
+    settings.photoDpi = PhotoPrintDpi;
     render::RenderInput input = cardstore::CardRenderInput(job.card);
     if (input.cardSize.isEmpty())
         input.cardSize = DesignSize(job.card);   // the size the card is printed at
@@ -155,7 +159,7 @@ platform::Status EndCardPage(PrintState& state, const ScreenFlags& screens)
         state.placement.cardPosition = 1;
         return {};
     }
-    const int mode = state.placement.printMode;
+    const render::PrintMode mode = state.placement.printMode;
     if (state.placement.cardPosition <= state.cardsPerPage() && mode != render::PrintMode::OneCardPerPage
         && mode != render::PrintMode::DoubleSided)
         return {};

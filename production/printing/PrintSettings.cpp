@@ -66,7 +66,7 @@ PrintState StartPrintState(const cardstore::CardRegistry& registry)
     const QPoint offsets = ReadPrinterOffsets(registry);
     state.placement.printerOffsetX = offsets.x();
     state.placement.printerOffsetY = offsets.y();
-    state.placement.printMode = ReadPrintMode(registry);
+    state.placement.printMode = render::PrintModeOfCode(ReadPrintMode(registry));
     return state;
 }
 

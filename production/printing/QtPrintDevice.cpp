@@ -52,8 +52,7 @@ QtPrintDevice::QtPrintDevice(Key, PrinterChoice choice, QPageSize defaultSheet)
 
 QtPrintDevice::~QtPrintDevice()
 {
-    if (documentOpen())
-        (void)endDocument();
+    (void)finish();
 }
 
 QString QtPrintDevice::PdfDocumentPath(const QString& firstPath, int documentNumber)
@@ -78,11 +77,15 @@ platform::Status QtPrintDevice::beginDocument(const DocumentSetup& setup)
 {
     if (documentOpen())
         return platform::Fail(QStringLiteral("A print document is already open on the %1.").arg(description()));
-    std::unique_ptr<QPrinter> printer;
-    std::unique_ptr<QPdfWriter> pdf;
-    QPagedPaintDevice* device = nullptr;
-    if (m_choice.kind == PrinterChoice::Kind::Queue) {
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (onePdfPerRun() && m_painter.isActive()) {
+        // The run's file is open: the document starts on a new page at its size.
+        m_pdf->setPageLayout(PageLayoutFor(setup));
+        m_pdf->newPage();
+    } else if (m_choice.kind == PrinterChoice::Kind::PdfFile) {
+        if (auto begun = beginPdfFile(setup); !begun)
+            return begun;
+    } else {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setPrinterName(m_choice.target);
         if (!printer->isValid() || printer->printerName() != m_choice.target)
             return platform::Fail(QStringLiteral("The %1 cannot be used.").arg(description()));
@@ -92,41 +95,18 @@ platform::Status QtPrintDevice::beginDocument(const DocumentSetup& setup)
         printer->setFullPage(false);
         if (m_choice.paper)
             printer->setCopyCount(std::max(m_choice.paper->copies, 1));
-        device = printer.get();
-    } else {
-        // A writer of its own: a printer object would ask the print system
-        // for its printers first.
-        m_finalPath = PdfDocumentPath(m_choice.target, m_documents + 1);
-        m_pdfFile = std::make_unique<QSaveFile>(m_finalPath);
-        if (!m_pdfFile->open(QIODevice::WriteOnly)) {
-            m_pdfFile.reset();
-            return platform::Fail(QStringLiteral("The PDF file %1 cannot be written.").arg(m_finalPath));
-        }
-        pdf = std::make_unique<QPdfWriter>(m_pdfFile.get());
-        pdf->setTitle(setup.name);
-        pdf->setCreator(QStringLiteral("Velkarion"));
-        pdf->setResolution(PdfResolution);
-        device = pdf.get();
+        // The page as asked when the printer takes it (a printer that cannot
+        // keeps its own paper); the margins are what it cannot print on.
+        printer->setPageLayout(PageLayoutFor(setup));
+        printer->setPageMargins(printer->pageLayout().minimumMargins(), printer->pageLayout().units());
+        if (!m_painter.begin(printer.get()))
+            return platform::Fail(
+                QStringLiteral("The print document \"%1\" cannot be started on the %2.").arg(setup.name, description()));
+        m_printer = std::move(printer);
+        m_device = m_printer.get();
     }
-    // The page as asked when the printer takes it (a printer that cannot
-    // keeps its own paper); the margins are what the device cannot print on.
-    device->setPageLayout(PageLayoutFor(setup));
-    device->setPageMargins(device->pageLayout().minimumMargins(), device->pageLayout().units());
-
-    if (!m_painter.begin(device)) {
-        pdf.reset();
-        if (m_pdfFile)
-            m_pdfFile->cancelWriting();
-        m_pdfFile.reset();
-        return platform::Fail(QStringLiteral("The print document \"%1\" cannot be started on the %2.")
-                                  .arg(setup.name, m_choice.kind == PrinterChoice::Kind::Queue
-                                                       ? description()
-                                                       : QStringLiteral("PDF file %1").arg(m_finalPath)));
-    }
-    m_printer = std::move(printer);
-    m_pdf = std::move(pdf);
-    m_device = device;
     ++m_documents;
+    m_documentOpen = true;
     m_pageEnded = false;
     const QPageLayout layout = m_device->pageLayout();
     const int resolution = m_printer ? m_printer->resolution() : m_pdf->resolution();
@@ -146,6 +126,31 @@ QPageLayout QtPrintDevice::PageLayoutFor(const DocumentSetup& setup) const
     return QPageLayout(setup.pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
+// A writer of its own: a printer object would ask the print system for its
+// printers first.
+platform::Status QtPrintDevice::beginPdfFile(const DocumentSetup& setup)
+{
+    m_finalPath = onePdfPerRun() ? m_choice.target : PdfDocumentPath(m_choice.target, m_documents + 1);
+    auto file = std::make_unique<QSaveFile>(m_finalPath);
+    if (!file->open(QIODevice::WriteOnly))
+        return platform::Fail(QStringLiteral("The PDF file %1 cannot be written.").arg(m_finalPath));
+    auto pdf = std::make_unique<QPdfWriter>(file.get());
+    pdf->setTitle(setup.name);
+    pdf->setCreator(QStringLiteral("Velkarion"));
+    pdf->setResolution(PdfResolution);
+    pdf->setPageLayout(PageLayoutFor(setup));
+    if (!m_painter.begin(pdf.get())) {
+        pdf.reset();
+        file->cancelWriting();
+        return platform::Fail(QStringLiteral("The print document \"%1\" cannot be started on the PDF file %2.")
+                                  .arg(setup.name, m_finalPath));
+    }
+    m_pdfFile = std::move(file);
+    m_pdf = std::move(pdf);
+    m_device = m_pdf.get();
+    return {};
+}
+
 void QtPrintDevice::beginPage()
 {
     if (!documentOpen() || !m_pageEnded)
@@ -158,17 +163,40 @@ platform::Status QtPrintDevice::endDocument()
 {
     if (!documentOpen())
         return {};
+    m_documentOpen = false;
+    m_printingOffset = QPoint();
+    if (onePdfPerRun()) {
+        // The file stays open for the run's next document.
+        m_pageEnded = true;
+        return {};
+    }
+    m_pageEnded = false;
+    if (m_choice.kind == PrinterChoice::Kind::PdfFile)
+        return commitPdfFile();
     const bool ended = m_painter.end();
     m_device = nullptr;
     m_printer.reset();
-    m_pdf.reset();
-    m_printingOffset = QPoint();
-    m_pageEnded = false;
-    if (m_choice.kind == PrinterChoice::Kind::Queue) {
-        if (!ended)
-            return platform::Fail(QStringLiteral("The print job could not be handed to the %1.").arg(description()));
-        return {};
+    if (!ended)
+        return platform::Fail(QStringLiteral("The print job could not be handed to the %1.").arg(description()));
+    return {};
+}
+
+platform::Status QtPrintDevice::finish()
+{
+    platform::Status ended = endDocument();
+    if (m_painter.isActive() && m_choice.kind == PrinterChoice::Kind::PdfFile) {
+        if (auto committed = commitPdfFile(); !committed && ended)
+            ended = committed;
     }
+    m_pageEnded = false;
+    return ended;
+}
+
+platform::Status QtPrintDevice::commitPdfFile()
+{
+    const bool ended = m_painter.end();
+    m_device = nullptr;
+    m_pdf.reset();
     // The writer is gone; the file replaces any earlier one only when every
     // byte of it reached the disk.
     const std::unique_ptr<QSaveFile> file = std::move(m_pdfFile);

@@ -70,7 +70,7 @@ platform::Status LiteOptions::apply()
     KeepFirstFailure(first, ini.writePreview(preview));
     const int mode = singleCard ? 1 : 0;
     KeepFirstFailure(first, ini.writePrintMode(mode));
-    print.placement.printMode = mode;
+    print.placement.printMode = render::PrintModeOfCode(mode);
 
     if (!SameLayout(m_layout, print.placement.layout)) {
         KeepFirstFailure(first, printing::EndPrintDocument(print));

@@ -10,7 +10,7 @@
 
 namespace workstation {
 
-std::vector<PreviewPage> PreviewPageList(int printMode)
+std::vector<PreviewPage> PreviewPageList(render::PrintMode printMode)
 {
     if (printMode == render::PrintMode::DoubleSided)
         return {{1, {render::Sides::Front}}, {2, {render::Sides::Back}}};

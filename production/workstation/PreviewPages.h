@@ -23,7 +23,7 @@ struct PreviewPage {
     std::vector<render::Sides> draws;   // drawn in this order
 };
 
-std::vector<PreviewPage> PreviewPageList(int printMode);
+std::vector<PreviewPage> PreviewPageList(render::PrintMode printMode);
 // "Page %u\nSide %u of %u\n"
 QString PreviewPageText(int page, int pageCount);
 // The page the preview shows the layout on (as the printer's page would be,

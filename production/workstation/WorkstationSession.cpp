@@ -106,7 +106,7 @@ platform::Status WorkstationSession::saveShutdownState()
 {
     platform::Status first;
     KeepFirstFailure(first, m_settings.writeFunctionKeys(m_functionKeys));
-    KeepFirstFailure(first, m_settings.writePrintMode(m_print.placement.printMode));
+    KeepFirstFailure(first, m_settings.writePrintMode(render::CodeOf(m_print.placement.printMode)));
     if (m_card.open) {
         KeepFirstFailure(first, m_settings.writeSerial(m_card.serial.start, m_card.serial.inc));
         KeepFirstFailure(first, m_settings.writeShutterMode(m_card.currentPhotoSlot, m_photos.shutterMode));

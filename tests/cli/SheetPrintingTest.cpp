@@ -19,9 +19,9 @@ QPointF Position(int p)
 class SheetPrinting : public PrintCliTest {
 protected:
     // Expects ink at exactly the positions listed on an 8-card sheet.
-    void expectPositions(const QString& file, const std::vector<int>& inked)
+    void expectPositions(const QString& file, const std::vector<int>& inked, int pageNumber = 1)
     {
-        const QImage image = page(file);
+        const QImage image = page(file, pageNumber);
         ASSERT_FALSE(image.isNull()) << file.toStdString();
         for (int p = 1; p <= 8; ++p) {
             const bool expected = std::find(inked.begin(), inked.end(), p) != inked.end();
@@ -37,7 +37,7 @@ protected:
 TEST_F(SheetPrinting, EightCardsFillTheSheetRowByRowAndTheNinthStartsANewDocument)
 {
     makeCard(9);
-    const auto run = print({QStringLiteral("--serials"), QStringLiteral("1-9"), QStringLiteral("--pdf"), pdf(QStringLiteral("sheet.pdf")),
+    const auto run = print({QStringLiteral("--serials"), QStringLiteral("1-9"), QStringLiteral("--pdf"), pdf(QStringLiteral("sheet.pdf")), QStringLiteral("--pdf-per-document"),
                             QStringLiteral("--layout"), Sheet8});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, pdf(QStringLiteral("sheet.pdf")) + QLatin1Char('\n') + pdf(QStringLiteral("sheet-2.pdf")) + QLatin1Char('\n'));
@@ -51,12 +51,21 @@ TEST_F(SheetPrinting, EightCardsFillTheSheetRowByRowAndTheNinthStartsANewDocumen
     expectPositions(pdf(QStringLiteral("sheet.pdf")), {1, 2, 3, 4, 5, 6, 7, 8});
     expectPositions(pdf(QStringLiteral("sheet-2.pdf")), {1});
     EXPECT_FALSE(QFileInfo::exists(pdf(QStringLiteral("sheet-3.pdf"))));
+
+    // Without --pdf-per-document the two sheets are the pages of one file.
+    const auto one = print({QStringLiteral("--serials"), QStringLiteral("1-9"), QStringLiteral("--pdf"), pdf(QStringLiteral("run.pdf")),
+                            QStringLiteral("--layout"), Sheet8});
+    ASSERT_EQ(one.status, 0) << one.err.toStdString();
+    EXPECT_EQ(one.out, pdf(QStringLiteral("run.pdf")) + QLatin1Char('\n'));
+    EXPECT_EQ(ReadPdfInfo(pdf(QStringLiteral("run.pdf"))).pages, 2);
+    expectPositions(pdf(QStringLiteral("run.pdf")), {1, 2, 3, 4, 5, 6, 7, 8}, 1);
+    expectPositions(pdf(QStringLiteral("run.pdf")), {1}, 2);
 }
 
 TEST_F(SheetPrinting, AStartPositionFillsTheRestOfTheSheet)
 {
     makeCard(5);
-    const auto run = print({QStringLiteral("--serials"), QStringLiteral("1-5"), QStringLiteral("--pdf"), pdf(QStringLiteral("sheet.pdf")),
+    const auto run = print({QStringLiteral("--serials"), QStringLiteral("1-5"), QStringLiteral("--pdf"), pdf(QStringLiteral("sheet.pdf")), QStringLiteral("--pdf-per-document"),
                             QStringLiteral("--layout"), Sheet8, QStringLiteral("--start-position"), QStringLiteral("5")});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     expectPositions(pdf(QStringLiteral("sheet.pdf")), {5, 6, 7, 8});
@@ -66,7 +75,7 @@ TEST_F(SheetPrinting, AStartPositionFillsTheRestOfTheSheet)
 TEST_F(SheetPrinting, SingleCardModeEndsTheDocumentAfterEveryCard)
 {
     makeCard(3);
-    const auto run = print({QStringLiteral("--serials"), QStringLiteral("1-3"), QStringLiteral("--pdf"), pdf(QStringLiteral("one.pdf")),
+    const auto run = print({QStringLiteral("--serials"), QStringLiteral("1-3"), QStringLiteral("--pdf"), pdf(QStringLiteral("one.pdf")), QStringLiteral("--pdf-per-document"),
                             QStringLiteral("--layout"), Sheet8, QStringLiteral("--mode"), QStringLiteral("1")});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     for (const QString& name : {QStringLiteral("one.pdf"), QStringLiteral("one-2.pdf"), QStringLiteral("one-3.pdf")}) {
@@ -92,7 +101,7 @@ TEST_F(SheetPrinting, PrinterOffsetsBeyondTheMarginsClampTheOriginAtTheEdge)
 TEST_F(SheetPrinting, AnAllZeroLayoutPutsOneCardOnACardSizedPageAtItsOrigin)
 {
     makeCard(2);
-    const auto run = print({QStringLiteral("--serials"), QStringLiteral("1-2"), QStringLiteral("--pdf"), pdf(QStringLiteral("card.pdf")),
+    const auto run = print({QStringLiteral("--serials"), QStringLiteral("1-2"), QStringLiteral("--pdf"), pdf(QStringLiteral("card.pdf")), QStringLiteral("--pdf-per-document"),
                             QStringLiteral("--layout"), QStringLiteral("0,0,0,0,0,0,0,0")});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     for (const auto& [name, title] : {std::pair{QStringLiteral("card.pdf"), QStringLiteral("Card #: 1")},

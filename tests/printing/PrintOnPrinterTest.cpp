@@ -57,7 +57,7 @@ protected:
             cardstore::CloseCard(card, *cardEnv);
     }
 
-    printing::PrintState sheetState(int mode)
+    printing::PrintState sheetState(render::PrintMode mode)
     {
         printing::PrintState state;
         state.placement.layout = printing::LayoutInThousandths(printing::ParsePageLayout(QStringLiteral("10,15,5,5,54,86,4,2")));

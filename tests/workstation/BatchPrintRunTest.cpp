@@ -50,7 +50,7 @@ protected:
             GTEST_SKIP() << "pdfinfo (poppler-utils) is needed";
         photoObjects = 1;
         DatabaseFixture::SetUp();
-        session->print().placement.printMode = 1;
+        session->print().placement.printMode = render::PrintMode::OneCardPerPage;
     }
 
     QString pdf(int document) const

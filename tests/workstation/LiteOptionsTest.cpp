@@ -75,7 +75,7 @@ TEST_F(LiteOptionsTest, OkStoresTheSettingsAndTheChosenLayout)
     EXPECT_EQ(ini.paperTypeIndex(), 1);
     EXPECT_EQ(ini.currentLayout(), QStringLiteral("10,15,5,5,54,86,2,2"));
     const auto& print = session->print();
-    EXPECT_EQ(print.placement.printMode, 1);
+    EXPECT_EQ(print.placement.printMode, render::PrintMode::OneCardPerPage);
     EXPECT_EQ(print.cardsPerPage(), 4);
     EXPECT_EQ(print.placement.layout.left, 393);
     EXPECT_EQ(print.cardPosition(), 3);

@@ -46,7 +46,7 @@ TEST_F(SessionFixture, StartupReadsTheProgramSettings)
     EXPECT_EQ(session->photos().pictureQuality, 70);
     EXPECT_EQ(session->functionKeys().text(settings::KeyModifier::Shift, 2), QStringLiteral("Visitor"));
     const auto& placement = session->print().placement;
-    EXPECT_EQ(placement.printMode, 1);
+    EXPECT_EQ(placement.printMode, render::PrintMode::OneCardPerPage);
     EXPECT_EQ(placement.printerOffsetX, 78);   // 2 mm
     EXPECT_EQ(placement.layout.left, 393);     // 10 mm
     EXPECT_EQ(placement.layout.cardsPerPage, 8);

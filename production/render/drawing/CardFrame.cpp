@@ -33,6 +33,18 @@ QPoint CardOrigin(const CardPlacement& placement, int position)
     return QPoint(clamp(x0), clamp(y0));
 }
 
+PrintMode PrintModeOfCode(int code)
+{
+    switch (code) {
+    case CodeOf(PrintMode::OneCardPerPage):
+        return PrintMode::OneCardPerPage;
+    case CodeOf(PrintMode::DoubleSided):
+        return PrintMode::DoubleSided;
+    default:
+        return PrintMode::FillSheet;
+    }
+}
+
 int BackSideShift(const CardPlacement& placement, int position, int designWidth)
 {
     const PageLayout& l = placement.layout;

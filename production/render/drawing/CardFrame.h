@@ -18,12 +18,17 @@ struct PageLayout {
     int cardsPerPage = 1;    // rows × columns
 };
 
-// Print modes (PrintMode of section Print).
-namespace PrintMode {
-constexpr int FillSheet = 0;
-constexpr int OneCardPerPage = 1;
-constexpr int DoubleSided = 3;   // back-side objects are not shifted
-} // namespace PrintMode
+// Print modes, by the codes PrintMode of section Print stores.
+enum class PrintMode {
+    FillSheet = 0,
+    OneCardPerPage = 1,
+    DoubleSided = 3,   // back-side objects are not shifted
+};
+
+// The mode a stored code names; any other code fills the sheet, as it
+// always printed.
+PrintMode PrintModeOfCode(int code);
+constexpr int CodeOf(PrintMode mode) { return static_cast<int>(mode); }
 
 // Everything that decides where DrawCard puts a card.
 struct CardPlacement {
@@ -34,7 +39,7 @@ struct CardPlacement {
     int printingOffsetY = 0;
     int printerOffsetX = 0;      // PrinterSettings offsets
     int printerOffsetY = 0;
-    int printMode = PrintMode::FillSheet;
+    PrintMode printMode = PrintMode::FillSheet;
 };
 
 // The top-left corner of the card at position on the page, y measured

@@ -59,6 +59,19 @@ int ObjectFormat(const CardObject& o)
     return flags;
 }
 
+// The part of image, scaled smoothly to size, in a 32-bit format: Qt scales
+// smoothly only from those, and the PDF writer encodes them as they are.
+QImage ScaledPart(const QImage& image, const QRect& part, const QSize& size)
+{
+    const bool wholeBytes = image.depth() >= 8 && image.format() != QImage::Format_Indexed8;
+    // The part as a view of image's pixels, where a pixel is whole bytes.
+    const QImage view = !wholeBytes ? image.copy(part)
+                                    : QImage(image.constScanLine(part.top()) + part.left() * (image.depth() / 8), part.width(),
+                                             part.height(), image.bytesPerLine(), image.format());
+    const QImage::Format format = view.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    return view.convertToFormat(format).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 class CardPainter {
 public:
     CardPainter(QPainter& painter, const DrawContext& context, const GraphicCache& graphics)
@@ -218,6 +231,15 @@ private:
         const QRect source = photo.crop.isNull() ? image.rect() : photo.crop.intersected(image.rect());
         if (source.isEmpty())
             return;
+        if (m_settings.photoDpi > 0) {
+            const QRectF onDevice = m_p.worldTransform().mapRect(r);
+            const QSize most(static_cast<int>(std::ceil(onDevice.width() / m_map.dpiX() * m_settings.photoDpi)),
+                             static_cast<int>(std::ceil(onDevice.height() / m_map.dpiY() * m_settings.photoDpi)));
+            if (!most.isEmpty() && (source.width() > most.width() || source.height() > most.height())) {
+                m_p.drawImage(r, ScaledPart(image, source, most));
+                return;
+            }
+        }
         m_p.drawImage(r, image, source);
     }
 

@@ -35,6 +35,10 @@ struct DrawSettings {
     bool tempText = false;
     bool barcodeBearers = false;
     TemporaryCardText temporaryText;
+    // Photos are drawn with at most this many pixels per inch of their frame
+    // (a larger picture is scaled down first, so a PDF holds it at the
+    // printer's resolution); 0: at the picture's own.
+    int photoDpi = 0;
 };
 
 // PrintSide, BackwardsCompPrinting, Bold, FontPlus, IgnoreDatePrintFormat

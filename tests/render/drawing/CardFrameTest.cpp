@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 using carddb::MmToThou;
@@ -78,13 +80,24 @@ TEST(CardOriginTest, BackSideShift)
     };
     for (const Case& c : cases) {
         const CardPlacement placement{.layout = PageLayout{0, 0, 200, 0, 3370, 2125, 4, c.columns, 4 * c.columns},
-                                      .printMode = c.printMode};
+                                      .printMode = render::PrintModeOfCode(c.printMode)};
         EXPECT_EQ(render::BackSideShift(placement, c.position), c.expected) << c.what;
     }
     // A layout without a card width (the default layout) shifts by the
     // design's width.
-    const CardPlacement defaultLayout{.layout = PageLayout{0, 0, 0, 0, 0, 0, 1, 1, 1}, .printMode = 0};
+    const CardPlacement defaultLayout{.layout = PageLayout{0, 0, 0, 0, 0, 0, 1, 1, 1}, .printMode = render::PrintMode::FillSheet};
     EXPECT_EQ(render::BackSideShift(defaultLayout, 1, 3370), 3370);
+}
+
+TEST(PrintModeTest, StoredCodesOutsideTheModesFillTheSheet)
+{
+    using render::PrintMode;
+    const std::pair<int, PrintMode> cases[] = {
+        {0, PrintMode::FillSheet}, {1, PrintMode::OneCardPerPage}, {2, PrintMode::FillSheet},
+        {3, PrintMode::DoubleSided}, {-1, PrintMode::FillSheet},   {7, PrintMode::FillSheet},
+    };
+    for (const auto& [code, mode] : cases)
+        EXPECT_EQ(render::PrintModeOfCode(code), mode) << code;
 }
 
 TEST(ObjectRectTest, YAxisPointsUpAndMapsToDeviceDown)

@@ -126,6 +126,7 @@ protected:
         QSize size = QSize(PxI(85.6), PxI(54));
         bool tempCard = false;
         bool tempText = false;
+        int photoDpi = 0;
     };
 
     // Writes design as card name, loads it and keeps it for the test.
@@ -150,6 +151,7 @@ protected:
         render::DrawSettings settings = render::ReadDrawSettings(settings::ProgramSettings(tmp.home().programIni()));
         settings.tempCard = request.tempCard;
         settings.tempText = request.tempText;
+        settings.photoDpi = request.photoDpi;
         settings.temporaryText = {registry.ReadTempCardText(state.cardName), registry.ReadTempCardFontSize(state.cardName),
                                   static_cast<uint32_t>(registry.ReadTempCardTextColor(state.cardName))};
         const render::RenderInput input = cardstore::CardRenderInput(state);

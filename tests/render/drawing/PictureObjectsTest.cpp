@@ -155,6 +155,12 @@ TEST_F(PictureObjectsTest, PhotosShowTheirSlotsCropped)
     card.photoBEmpty = false;
     ExpectProbes(render(card), {{7, 15, Qt::blue}, {23, 15, Qt::blue}, {40, 15, Qt::green}, {65, 15, Qt::white}},
                  "crop of slot 1; second photo from slot 2");
+    // Scaled down to 20 dpi first (the 50-pixel crop to 16 pixels), the
+    // crop still fills the frame.
+    RenderRequest printed;
+    printed.photoDpi = 20;
+    ExpectProbes(render(card, printed), {{7, 15, Qt::blue}, {23, 15, Qt::blue}, {40, 15, Qt::green}},
+                 "crop of slot 1 at a printer's resolution");
 }
 
 TEST_F(PictureObjectsTest, GraphicPathIsThePhotoDirectoryFollowedByTheContent)

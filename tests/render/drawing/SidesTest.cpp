@@ -87,7 +87,7 @@ TEST_F(SidesTest, PlacementOfBothSides)
     CardState& card = twoSidedCard();
     for (const Case& c : cases) {
         render::CardPlacement placement = OneCard(CardW, CardH);
-        placement.printMode = c.printMode;
+        placement.printMode = render::PrintModeOfCode(c.printMode);
         placement.layout.columns = c.columns;
         placement.layout.rows = 2;
         placement.layout.cardsPerPage = 2 * c.columns;

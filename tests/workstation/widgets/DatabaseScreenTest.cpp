@@ -139,7 +139,7 @@ namespace {
 TEST_F(DatabaseScreenView, PrintPreviewShowsOnePageOrTwoForDoubleSidedCards)
 {
     for (const auto& [mode, pages] : {std::pair{0, 1}, std::pair{3, 2}}) {
-        session->print().placement.printMode = mode;
+        session->print().placement.printMode = render::PrintModeOfCode(mode);
         bool closed = false;
         PrintPreviewView preview(*session, nullptr, [&closed] { closed = true; });
         preview.resize(600, 500);
