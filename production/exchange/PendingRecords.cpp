@@ -4,19 +4,6 @@
 
 namespace exchange {
 
-namespace {
-
-const QString Section = QStringLiteral("Print");
-
-long long LeadingNumber(const QString& text, long long fallback)
-{
-    bool ok = false;
-    const long long v = text.trimmed().toLongLong(&ok);
-    return ok ? v : fallback;
-}
-
-} // namespace
-
 platform::Result<int> ListPendingRecords(ExchangeRecords& records, InterfaceGrid& grid)
 {
     auto rows = records.flaggedRecords(PendingLimit);
@@ -63,35 +50,5 @@ platform::Status MarkPrinted(ExchangeRecords& records, long long serial)
         return platform::Fail(changed.error());
     return {};
 }
-
-BatchPrintOptions ReadBatchPrintOptions(const platform::ProfileFile& ini)
-{
-    const bool cardPrinter = ini.readInt(QStringLiteral("PageLayout"), QStringLiteral("Index"), 0) == 0;
-    BatchPrintOptions o;
-    o.printTime = LeadingNumber(ini.readString(Section, QStringLiteral("PrintTime"), QStringLiteral("-2")), -2);
-    o.pauseAfter = LeadingNumber(ini.readString(Section, QStringLiteral("PauseAfter"), QStringLiteral("-2")), -2);
-    if (o.printTime == -2)
-        o.printTime = cardPrinter ? 45 : 10;
-    if (o.pauseAfter == -2)
-        o.pauseAfter = cardPrinter ? 100 : 10000;
-    return o;
-}
-
-platform::Status WriteBatchPrintOptions(platform::ProfileFile& ini, const BatchPrintOptions& typed)
-{
-    long long time = typed.printTime < 0 ? -typed.printTime : typed.printTime;
-    time = time < 1 ? 10 : std::min(time, 200LL);
-    const long long pause = typed.pauseAfter < 1 ? -1 : std::min(typed.pauseAfter, 10000LL);
-    if (auto written = ini.writeString(Section, QStringLiteral("PrintTime"), QString::number(time)); !written)
-        return written;
-    return ini.writeString(Section, QStringLiteral("PauseAfter"), QString::number(pause));
-}
-
-AfterCard AfterPrintedCard(const BatchPrintOptions& options)
-{
-    return options.pauseAfter == 1 || options.pauseAfter == -1 ? AfterCard::Pause : AfterCard::Wait;
-}
-
-QString BatchPausedText() { return QStringLiteral("Batch printing paused.\n\nPress OK to continue"); }
 
 } // namespace exchange

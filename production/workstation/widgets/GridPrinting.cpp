@@ -1,8 +1,11 @@
 #include "workstation/widgets/GridPrinting.h"
 
+#include "platform/core/Reporter.h"
+
 #include <QAbstractItemModel>
 #include <QMarginsF>
 #include <QPageLayout>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QTextDocument>
 
@@ -37,6 +40,22 @@ bool PrintGridTable(const QAbstractItemModel& model, QPrinter& printer, const QS
     document.setHtml(GridHtml(model));
     document.print(&printer);
     return true;
+}
+
+void PrintGridView(const QAbstractItemModel& model, QWidget* view, const QString& cardName, platform::Reporter& reporter)
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, view);
+    dialog.setWindowTitle(QObject::tr("Print Setup"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    view->setUpdatesEnabled(false);
+    const bool printed = PrintGridTable(model, printer, cardName + QStringLiteral(" - data view"));
+    view->setUpdatesEnabled(true);
+    if (!printed)
+        reporter.show({platform::InternalCaption(),
+                       QStringLiteral("Failed to select printer.\n\nPlease check printer is setup correctly."),
+                       platform::Message::Icon::Information});
 }
 
 } // namespace workstation

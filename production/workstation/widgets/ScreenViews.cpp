@@ -2,6 +2,7 @@
 
 #include "workstation/widgets/CardPreviewScreen.h"
 #include "workstation/widgets/DatabaseScreen.h"
+#include "workstation/widgets/InterfaceScreen.h"
 #include "workstation/widgets/MainWindow.h"
 #include "workstation/widgets/PlaceholderScreen.h"
 
@@ -23,6 +24,7 @@ QWidget* MakeScreenView(Screen screen, MainWindow& window, WorkstationSession& s
     };
     switch (screen) {
     case Screen::Database: return new DatabaseScreen(session, printers, switchTo, &window);
+    case Screen::Interface: return new InterfaceScreen(session, printers, switchTo, &window);
     case Screen::CardPreview:
         return new CardPreviewScreen(session, [switchTo] { switchTo(Screen::Database); }, &window);
     default: return new PlaceholderScreen(screen, session, &window);
