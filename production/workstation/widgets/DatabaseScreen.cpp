@@ -1,5 +1,7 @@
 #include "workstation/widgets/DatabaseScreen.h"
 
+#include "exchange/widgets/SpreadsheetImportDialog.h"
+#include "platform/core/FilePaths.h"
 #include "workstation/GridLayoutFile.h"
 #include "workstation/WorkstationSession.h"
 #include "workstation/widgets/BatchPrintWindow.h"
@@ -16,8 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -188,6 +188,8 @@ void DatabaseScreen::fitColumns()
 
 bool DatabaseScreen::handles(Command command) const
 {
+    if (command == Command::LoadExcelSpreadsheet)
+        return true;
     for (const MenuCommand& c : MenuCommands())
         if (c.command == command)
             return true;
@@ -207,6 +209,7 @@ void DatabaseScreen::run(Command command)
     case Command::PrintView: printView(); return;
     case Command::ShowOnlySelected: m_presenter.showOnlySelected(selectedRows()); return;
     case Command::AdvancedScreen: leave(DatabaseExit::Advanced); return;
+    case Command::LoadExcelSpreadsheet: importSpreadsheet(); return;
     default: return;
     }
 }
@@ -252,21 +255,18 @@ void DatabaseScreen::print()
     disconnect(connection);
 }
 
+void DatabaseScreen::importSpreadsheet()
+{
+    exchange::SpreadsheetImportDialog dialog(
+        m_session.card(), m_session.env(), platform::JoinPath(m_session.home().directory(), QStringLiteral("dummy.jpg")),
+        this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_presenter.reset();
+}
+
 void DatabaseScreen::printView()
 {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(tr("Print Setup"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_grid->setUpdatesEnabled(false);
-    const bool printed = PrintGridTable(m_presenter.model(), printer,
-                                        m_session.card().cardName + QStringLiteral(" - data view"));
-    m_grid->setUpdatesEnabled(true);
-    if (!printed)
-        m_session.env().reporter.show({platform::InternalCaption(),
-                                       QStringLiteral("Failed to select printer.\n\nPlease check printer is setup correctly."),
-                                       platform::Message::Icon::Exclamation});
+    PrintGridView(m_presenter.model(), m_grid, m_session.card().cardName, m_session.env().reporter);
 }
 
 } // namespace workstation

@@ -44,6 +44,7 @@ private:
     void fitColumns();
     void print();
     void printView();
+    void importSpreadsheet();
     QMenu* commandMenu();
 
     WorkstationSession& m_session;
