@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -163,10 +164,23 @@ void RecoverRecordFiles(CardState& s, const CardEnv& env, long long serial)
 {
     if (!HasRecords(s))
         return;
-    const QStringList finals = RecordFinalPaths(s, env, serial);
     // Each save writes a journal of its own; only those no running save owns
     // are acted on (and one under the plain name, which older saves wrote).
     const QString plainJournal = JournalPath(s, env, serial, false);
+    if (RecordRunCache* run = s.runCache.get()) {
+        // A run looks at each record directory once: one that holds no
+        // staged file or journal then needs no look per record.
+        const QString directory = QFileInfo(plainJournal).path();
+        if (run->cleanDirectories.contains(directory))
+            return;
+        const QStringList left = QDir(directory).entryList({QStringLiteral("*~new-*"), QStringLiteral("*.PND")},
+                                                            QDir::Files | QDir::System | QDir::Hidden);
+        if (left.isEmpty()) {
+            run->cleanDirectories.insert(directory);
+            return;
+        }
+    }
+    const QStringList finals = RecordFinalPaths(s, env, serial);
     QStringList journals = LeftoverStagedFiles(plainJournal);
     if (QFileInfo(plainJournal).isFile())
         journals << plainJournal;
@@ -323,8 +337,14 @@ RecordRow FillRecordFields(CardState& s, const CardEnv& env, long long serial)
     RecordRow row;
     row.serial = serial;
     row.modified = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    const platform::ProfileFile ini(env.registry.home().programIni());
-    if (ini.readInt(QStringLiteral("Database"), QStringLiteral("DateSave"), 0) == 1)
+    const auto dateSave = [&] {
+        return platform::ProfileFile(env.registry.home().programIni()).readInt(QStringLiteral("Database"),
+                                                                              QStringLiteral("DateSave"), 0) == 1;
+    };
+    RecordRunCache* run = s.runCache.get();
+    if (run && !run->dateSave)
+        run->dateSave = dateSave();
+    if (run ? *run->dateSave : dateSave())
         s.fields.values[0] = render::TodayText(env.regional.countryCode);
 
     const int count = std::clamp(s.userFieldCount, 1, MaxSlots);
@@ -395,6 +415,8 @@ platform::Result<RowWrite> WriteRowWithFiles(CardState& s, const CardEnv& env, c
         return staged.failure();
     const QString journal = StagedName(JournalPath(s, env, serial, true));
     if (!staged.value().empty()) {
+        if (RecordRunCache* run = s.runCache.get())   // files of this save may be left behind
+            run->cleanDirectories.remove(QFileInfo(journal).path());
         if (auto written = WriteJournal(journal, row, staged.value()); !written) {
             DiscardFiles(staged.value());
             return ShowEngineError(env, written.error());
@@ -518,6 +540,21 @@ platform::Result<bool> DeleteRecord(CardState& s, const CardEnv& env, long long 
         QFile::remove(journal);
     DeleteRecordFiles(s, env.registry, serial);
     return true;
+}
+
+RecordRun::RecordRun(CardState& state)
+    : m_state(state)
+{
+    if (!m_state.runCache) {
+        m_state.runCache = std::make_shared<RecordRunCache>();
+        m_owner = true;
+    }
+}
+
+RecordRun::~RecordRun()
+{
+    if (m_owner)
+        m_state.runCache.reset();
 }
 
 ParkedCard ParkCard(CardState& s, const CardEnv& env)
