@@ -6,10 +6,10 @@
 #include "printing/PrintSettings.h"
 #include "workstation/BatchPrintRun.h"
 #include "workstation/BusyGuard.h"
+#include "workstation/EventWait.h"
 #include "workstation/WorkstationSession.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 
 namespace workstation {
 
@@ -173,13 +173,7 @@ void InterfaceScreenPresenter::waitAfterCard(std::chrono::seconds seconds)
 {
     if (seconds.count() <= 0)
         return;
-    QEventLoop loop;
-    QTimer wait;
-    wait.setSingleShot(true);
-    connect(&wait, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(this, &InterfaceScreenPresenter::printingCancelled, &loop, &QEventLoop::quit);
-    wait.start(seconds);
-    loop.exec();
+    WaitHandlingEvents(seconds, this, &InterfaceScreenPresenter::printingCancelled);
 }
 
 InterfaceExit InterfaceScreenPresenter::openRow(int row)

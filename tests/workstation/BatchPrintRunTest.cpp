@@ -1,5 +1,5 @@
 #include "tests/workstation/DatabaseFixture.h"
-#include "tests/workstation/PdfSelector.h"
+#include "tests/workstation/TestPrinters.h"
 
 #include "printing/QtPrintDevice.h"
 #include "workstation/BatchPrintRun.h"

@@ -86,7 +86,7 @@ SpreadsheetImportDialog::SpreadsheetImportDialog(cardstore::CardState& card, con
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setWordWrap(false);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_grid->horizontalHeader()->setDefaultSectionSize(m_grid->fontMetrics().averageCharWidth() * 8 + 12);
+    m_grid->horizontalHeader()->setDefaultSectionSize(m_grid->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 8 + 12);
     m_grid->setColumnWidth(PreviewColumns, m_grid->fontMetrics().averageCharWidth() / 2 + 4);
     previewLabel->setBuddy(m_grid);
     layout->addWidget(previewLabel);

@@ -6,10 +6,25 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPrintDialog>
+#include <QHeaderView>
 #include <QPrinter>
+#include <QTableView>
 #include <QTextDocument>
 
 namespace workstation {
+
+QTableView* MakeRecordGrid(QAbstractItemModel& model, QWidget* parent)
+{
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setModel(&model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setAlternatingRowColors(true);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+    return grid;
+}
 
 QString GridHtml(const QAbstractItemModel& model)
 {

@@ -4,6 +4,7 @@
 
 class QAbstractItemModel;
 class QPrinter;
+class QTableView;
 class QWidget;
 
 namespace platform {
@@ -11,6 +12,10 @@ class Reporter;
 }
 
 namespace workstation {
+
+// A record grid of a screen over model: whole rows selected (several at a
+// time), nothing edited, alternate rows shaded, rows one line high.
+QTableView* MakeRecordGrid(QAbstractItemModel& model, QWidget* parent);
 
 // The grid as a table document: the header row, then the model's rows.
 QString GridHtml(const QAbstractItemModel& model);

@@ -71,15 +71,8 @@ InterfaceScreen::InterfaceScreen(WorkstationSession& session, printing::PrinterS
 {
     setObjectName(QStringLiteral("interfaceScreen"));
     auto* layout = new QVBoxLayout(this);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("grid"));
-    m_grid->setModel(&m_presenter.model());
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setAlternatingRowColors(true);
+    m_grid = MakeRecordGrid(m_presenter.model(), this);
     m_grid->setWordWrap(false);
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
     m_grid->setToolTip(tr("Double-click a record to open it on the advanced screen"));
     layout->addWidget(m_grid, 1);
 
@@ -94,7 +87,7 @@ InterfaceScreen::~InterfaceScreen() = default;
 void InterfaceScreen::fitColumns()
 {
     // Widths in characters of the grid's font, as the grid lays them out.
-    const double character = m_grid->fontMetrics().averageCharWidth();
+    const double character = m_grid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     const InterfaceGridModel& model = m_presenter.model();
     for (int c = 0; c < model.columnCount(); ++c)
         m_grid->setColumnWidth(c, static_cast<int>(std::lround(model.columnWidth(c) * character)) + 12);

@@ -1,4 +1,5 @@
 #include "tests/workstation/DatabaseFixture.h"
+#include "tests/workstation/TestPrinters.h"
 
 #include "exchange/widgets/SheetPreviewModel.h"
 #include "exchange/widgets/SpreadsheetImportDialog.h"
@@ -22,14 +23,9 @@ using namespace workstation;
 
 namespace {
 
-class NoPrinter : public printing::PrinterSelector {
-public:
-    std::unique_ptr<printing::PrintDevice> choosePrinter() override { return nullptr; }
-};
-
 class InterfaceWindow : public testsupport::DatabaseFixture {
 protected:
-    NoPrinter printers;
+    testsupport::NoPrinter printers;
     std::unique_ptr<MainWindow> window;
 
     void start()

@@ -9,6 +9,12 @@
 
 namespace testsupport {
 
+// Chooses no printer.
+class NoPrinter final : public printing::PrinterSelector {
+public:
+    std::unique_ptr<printing::PrintDevice> choosePrinter() override { return nullptr; }
+};
+
 // Chooses a PDF file as the printer.
 class PdfSelector final : public printing::PrinterSelector {
 public:
