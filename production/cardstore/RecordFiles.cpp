@@ -45,17 +45,22 @@ int16_t ReadInt16(const char* p) { return qFromLittleEndian<int16_t>(p); }
 
 } // namespace
 
-std::optional<QString> RangeDirectory(const CardRegistry& registry, const QString& cardName, long long serial)
+std::vector<SerialRange> SerialRanges(const CardRegistry& registry, const QString& cardName)
 {
-    // Every record file path asks this, and each registry value read reads the
-    // file: one read of the section's key names first spares the eighteen
-    // value reads on a card without ranges (a missing SnStop is stop 0).
+    // One read of the section's key names first spares the eighteen value
+    // reads on a card without ranges (a missing SnStop is stop 0).
     const QStringList keys =
         platform::ProfileFile(registry.home().cardInfoIni()).keys(CardRegistry::CardSection(cardName));
-    for (int n = 1; n <= 6; ++n) {
-        if (!keys.contains(QStringLiteral("SnStop%1").arg(n), Qt::CaseInsensitive))
-            continue;
-        const SerialRange range = registry.ReadSerialRange(cardName, n);
+    std::vector<SerialRange> ranges;
+    for (int n = 1; n <= 6; ++n)
+        if (keys.contains(QStringLiteral("SnStop%1").arg(n), Qt::CaseInsensitive))
+            ranges.push_back(registry.ReadSerialRange(cardName, n));
+    return ranges;
+}
+
+std::optional<QString> RangeDirectory(const std::vector<SerialRange>& ranges, long long serial)
+{
+    for (const SerialRange& range : ranges) {
         if (range.stop != 0 && range.stop >= serial && range.start <= serial) {
             if (range.path.isEmpty())
                 return std::nullopt;
@@ -63,6 +68,11 @@ std::optional<QString> RangeDirectory(const CardRegistry& registry, const QStrin
         }
     }
     return std::nullopt;
+}
+
+std::optional<QString> RangeDirectory(const CardRegistry& registry, const QString& cardName, long long serial)
+{
+    return RangeDirectory(SerialRanges(registry, cardName), serial);
 }
 
 platform::Status MakeDirectories(const QString& filePath)
@@ -91,7 +101,16 @@ RecordPath RecordFilePath(const CardState& state, const CardRegistry& registry, 
                           const QString& extension, const PathOptions& options)
 {
     QString dir;
-    if (auto range = RangeDirectory(registry, state.cardName, serial))
+    // Every record file path asks for the ranges: a run reads them once.
+    std::optional<QString> rangeDirectory;
+    if (RecordRunCache* run = state.runCache.get()) {
+        if (!run->ranges)
+            run->ranges = SerialRanges(registry, state.cardName);
+        rangeDirectory = RangeDirectory(*run->ranges, serial);
+    } else {
+        rangeDirectory = RangeDirectory(registry, state.cardName, serial);
+    }
+    if (auto range = rangeDirectory)
         dir = *range;
     else if (!state.specialPhotoDirectory.isEmpty())
         dir = state.specialPhotoDirectory;

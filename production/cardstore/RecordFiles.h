@@ -40,6 +40,10 @@ RecordPath RecordFilePath(const CardState& state, const CardRegistry& registry, 
 
 // The SnPath of the first serial range (1 to 6) covering serial.
 std::optional<QString> RangeDirectory(const CardRegistry& registry, const QString& cardName, long long serial);
+// The card's serial ranges that have a stop, and the directory of the one
+// that holds serial (nullopt: none, or it names no directory).
+std::vector<SerialRange> SerialRanges(const CardRegistry& registry, const QString& cardName);
+std::optional<QString> RangeDirectory(const std::vector<SerialRange>& ranges, long long serial);
 
 // Creates the directories of a file path (never the file's own name).
 platform::Status MakeDirectories(const QString& filePath);

@@ -3,9 +3,21 @@
 #include "cardstore/CardRegistry.h"
 #include "cardstore/DatabaseContents.h"
 
+#include <QSet>
+#include <QString>
+
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace cardstore {
+
+// What a run of many saves by this process (an import) reads once instead of
+// per record; see RecordRun.
+struct RecordRunCache {
+    std::optional<std::vector<SerialRange>> ranges;   // the card's serial ranges 1 to 6 that have a stop
+    QSet<QString> cleanDirectories;   // record directories that hold no file a cut-short save left
+};
 
 // The records of the started card and the record in hand.
 struct RecordState {
@@ -18,6 +30,7 @@ struct RecordState {
     bool overwritePromptOff = false;
     int printStatus = 0;           // QVX_FLAGS of the record in hand
     bool cardSaved = false;
+    std::shared_ptr<RecordRunCache> runCache;   // set while a RecordRun lasts
 };
 
 } // namespace cardstore

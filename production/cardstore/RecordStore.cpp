@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -167,13 +168,26 @@ void RecoverRecordFiles(CardState& s, const CardEnv& env, long long serial, Left
 {
     if (!HasRecords(s))
         return;
-    const QStringList finals = RecordFinalPaths(s, env, serial);
     // Each save writes a journal of its own; only those no running save owns
     // are acted on. One under the plain name was written by an older version,
     // which may be saving still on another workstation: it is acted on only
     // once it has been left alone as long as another host's files, and never
     // through a link.
     const QString plainJournal = JournalPath(s, env, serial, false);
+    if (RecordRunCache* run = s.runCache.get()) {
+        // A run looks at each record directory once: one that holds no
+        // staged file or journal then needs no look per record.
+        const QString directory = QFileInfo(plainJournal).path();
+        if (run->cleanDirectories.contains(directory))
+            return;
+        const QStringList left = QDir(directory).entryList({QStringLiteral("*~new-*"), QStringLiteral("*.PND")},
+                                                            QDir::Files | QDir::System | QDir::Hidden);
+        if (left.isEmpty()) {
+            run->cleanDirectories.insert(directory);
+            return;
+        }
+    }
+    const QStringList finals = RecordFinalPaths(s, env, serial);
     QStringList journals = LeftoverStagedFiles(plainJournal);
     const QFileInfo plain(plainJournal);
     bool kept = false;
@@ -411,6 +425,8 @@ platform::Result<RowWrite> WriteRowWithFiles(CardState& s, const CardEnv& env, c
     const QString journalPath = JournalPath(s, env, serial, true);
     const QString journal = journalPath.isEmpty() ? QString() : StagedName(journalPath);
     if (!staged.value().empty()) {
+        if (RecordRunCache* run = s.runCache.get())   // files of this save may be left behind
+            run->cleanDirectories.remove(QFileInfo(journal).path());
         if (auto written = WriteJournal(journal, row, staged.value()); !written) {
             DiscardFiles(staged.value());
             return ShowEngineError(env, written.error());
@@ -540,6 +556,21 @@ platform::Result<bool> DeleteRecord(CardState& s, const CardEnv& env, long long 
         QFile::remove(journal);
     DeleteRecordFiles(s, env.registry, serial);
     return true;
+}
+
+RecordRun::RecordRun(CardState& state)
+    : m_state(state)
+{
+    if (!m_state.runCache) {
+        m_state.runCache = std::make_shared<RecordRunCache>();
+        m_owner = true;
+    }
+}
+
+RecordRun::~RecordRun()
+{
+    if (m_owner)
+        m_state.runCache.reset();
 }
 
 ParkedCard ParkCard(CardState& s, const CardEnv& env)

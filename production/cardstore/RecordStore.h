@@ -73,6 +73,23 @@ platform::Status AddRecord(CardState& state, const CardEnv& env);
 // true when a record was deleted (with its files), false when there was none.
 platform::Result<bool> DeleteRecord(CardState& state, const CardEnv& env, long long serial);
 
+// For its lifetime the record store reads the card's serial ranges and the
+// DateSave setting once, and looks for the files of cut-short saves once per
+// record directory instead of once per record: for a run of many saves by
+// this program (an import). Changes other programs make meanwhile are seen by
+// the next run. Runs nest; the outermost one decides.
+class RecordRun {
+public:
+    explicit RecordRun(CardState& state);
+    ~RecordRun();
+    RecordRun(const RecordRun&) = delete;
+    RecordRun& operator=(const RecordRun&) = delete;
+
+private:
+    CardState& m_state;
+    bool m_owner = false;
+};
+
 // Parking the card in hand in the scratch record while the screens use the
 // records for something else, and taking it back.
 struct ParkedCard {

@@ -9,18 +9,6 @@
 
 namespace cli {
 
-namespace {
-
-QStringList Captions(const cardstore::CardState& s)
-{
-    QStringList captions;
-    for (int k = 0; k < s.userFieldCount && k < cardstore::MaxSlots; ++k)
-        captions << s.fields.captions[k];
-    return captions;
-}
-
-} // namespace
-
 int InterfaceCommand(CliContext& ctx)
 {
     const auto opts = Options(ctx, {}, 1);
@@ -33,7 +21,7 @@ int InterfaceCommand(CliContext& ctx)
     exchange::UniversalInterface face(s, card.env());
     if (!face.config().active)
         return Failed(ctx, QStringLiteral("The data interface of card \"%1\" is not active.").arg(s.cardName));
-    exchange::InterfaceGrid grid(Captions(s));
+    exchange::InterfaceGrid grid(exchange::InterfaceGrid::SlotCaptions(s));
     const exchange::PollResult result = face.PollImportFile(grid);
     for (const exchange::TakenRecord& r : result.taken)
         ctx.out << QString::asprintf("%08lld", r.serial) << '\t' << exchange::StatusText(r.status) << '\t' << r.key << Qt::endl;

@@ -51,6 +51,14 @@ void InterfaceGrid::clearRow(int row)
         m_rows[row - 1].clear();
 }
 
+QStringList InterfaceGrid::SlotCaptions(const cardstore::CardState& card)
+{
+    QStringList captions;
+    for (int k = 0; k < card.userFieldCount && k < cardstore::MaxSlots; ++k)
+        captions << card.fields.captions[k];
+    return captions;
+}
+
 std::vector<int> InterfaceGrid::columnsMatching(const QString& caption) const
 {
     std::vector<int> columns;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cardstore/CardState.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +35,9 @@ public:
 
     // The value columns whose heading matches caption (the "+" rule).
     std::vector<int> columnsMatching(const QString& caption) const;
+
+    // The captions of the card's entry slots, in slot order.
+    static QStringList SlotCaptions(const cardstore::CardState& card);
 
 private:
     QStringList m_headings;

@@ -51,34 +51,4 @@ platform::Status MarkPrinted(ExchangeRecords& records, long long serial)
     return {};
 }
 
-BatchPrintOptions ReadBatchPrintOptions(const settings::ProgramSettings& ini)
-{
-    const bool cardPrinter = ini.paperTypeIndex() == 0;
-    BatchPrintOptions o;
-    o.printTime = ini.printTime();
-    o.pauseAfter = ini.pauseAfter();
-    if (o.printTime == -2)
-        o.printTime = cardPrinter ? 45 : 10;
-    if (o.pauseAfter == -2)
-        o.pauseAfter = cardPrinter ? 100 : 10000;
-    return o;
-}
-
-platform::Status WriteBatchPrintOptions(settings::ProgramSettings& ini, const BatchPrintOptions& typed)
-{
-    long long time = typed.printTime < 0 ? -typed.printTime : typed.printTime;
-    time = time < 1 ? 10 : std::min(time, 200LL);
-    const long long pause = typed.pauseAfter < 1 ? -1 : std::min(typed.pauseAfter, 10000LL);
-    if (auto written = ini.writePrintTime(static_cast<int>(time)); !written)
-        return written;
-    return ini.writePauseAfter(static_cast<int>(pause));
-}
-
-AfterCard AfterPrintedCard(const BatchPrintOptions& options)
-{
-    return options.pauseAfter == 1 || options.pauseAfter == -1 ? AfterCard::Pause : AfterCard::Wait;
-}
-
-QString BatchPausedText() { return QStringLiteral("Batch printing paused.\n\nPress OK to continue"); }
-
 } // namespace exchange

@@ -2,15 +2,13 @@
 
 #include "exchange/ExchangeRecords.h"
 #include "exchange/InterfaceGrid.h"
-#include "settings/ProgramSettings.h"
 
 #include <QSet>
 
 #include <vector>
 
 // What the interface screen does with its grid besides polling: listing the
-// records that wait for printing, choosing the "Ready" rows to print, and
-// the print options of a batch.
+// records that wait for printing and choosing the "Ready" rows to print.
 namespace exchange {
 
 // Rows listed at most.
@@ -29,23 +27,5 @@ std::vector<long long> ReadySerials(const InterfaceGrid& grid, const QSet<int>& 
 
 // A card printed by Print badges needs no reprint any more.
 platform::Status MarkPrinted(ExchangeRecords& records, long long serial);
-
-// "Import print options": seconds a card takes to print and the cards
-// between two pauses, from PrintTime and PauseAfter of section Print ("-2":
-// 45 s and 100 cards with paper type Index 0, else 10 s and 10000 cards).
-struct BatchPrintOptions {
-    long long printTime = 45;
-    long long pauseAfter = 100;
-};
-BatchPrintOptions ReadBatchPrintOptions(const settings::ProgramSettings& programSettings);
-// Stores them as typed: the print time as its absolute value in 10 … 200
-// (below 1 becomes 10), the pause interval in 1 … 10000 (below 1 becomes -1).
-platform::Status WriteBatchPrintOptions(settings::ProgramSettings& programSettings, const BatchPrintOptions& typed);
-
-// After each card of a batch run with the options dialog shown: the pause
-// message for an interval of 1 or -1, else the print wait.
-enum class AfterCard { Pause, Wait };
-AfterCard AfterPrintedCard(const BatchPrintOptions& options);
-QString BatchPausedText();   // "Batch printing paused.\n\nPress OK to continue"
 
 } // namespace exchange

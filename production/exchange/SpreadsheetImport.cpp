@@ -1,5 +1,6 @@
 #include "exchange/SpreadsheetImport.h"
 
+#include "cardstore/RecordStore.h"
 #include "exchange/ImportLine.h"
 #include "render/formats/DateText.h"
 
@@ -48,6 +49,7 @@ SpreadsheetReport ImportSpreadsheetRows(ExchangeRecords& records, const SheetPre
 {
     SpreadsheetReport report;
     cardstore::CardState& s = records.state();
+    const cardstore::RecordRun run(s);
     const int slotCount = std::clamp(s.userFieldCount, 1, cardstore::MaxSlots);
     QStringList captions;
     for (int k = 0; k < slotCount; ++k)

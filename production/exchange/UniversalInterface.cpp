@@ -1,5 +1,6 @@
 #include "exchange/UniversalInterface.h"
 
+#include "cardstore/RecordStore.h"
 #include "exchange/ImportFile.h"
 #include "exchange/ImportLine.h"
 #include "platform/core/FilePaths.h"
@@ -105,6 +106,7 @@ PollResult UniversalInterface::PollImportFile(InterfaceGrid& grid)
     }
 
     const QString path = QFileInfo(ImportFilePath(m_config)).absoluteFilePath();
+    const cardstore::RecordRun run(m_records.state());
     ImportFile file;
     for (;;) {
         const ImportFile::Opened opened = file.open(path);

@@ -2,10 +2,10 @@
 
 #include "cardstore/RecordStore.h"
 #include "printing/PrintSettings.h"
+#include "workstation/EventWait.h"
 #include "workstation/WorkstationSession.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QTimer>
 
 #include <limits>
@@ -154,13 +154,7 @@ void BatchPrintRun::waitAfterCard()
 {
     if (m_cancelled || m_setup.wait.count() <= 0)
         return;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(this, &BatchPrintRun::cancelRequested, &loop, &QEventLoop::quit);
-    timer.start(m_setup.wait);
-    loop.exec();
+    WaitHandlingEvents(m_setup.wait, this, &BatchPrintRun::cancelRequested);
 }
 
 } // namespace workstation

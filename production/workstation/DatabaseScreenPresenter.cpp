@@ -1,28 +1,13 @@
 #include "workstation/DatabaseScreenPresenter.h"
 
 #include "cardstore/RecordStore.h"
+#include "workstation/BusyGuard.h"
 #include "workstation/WorkstationSession.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace workstation {
-
-namespace {
-
-// Sets a flag for the lifetime of a command.
-class BusyGuard {
-public:
-    explicit BusyGuard(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~BusyGuard() { m_flag = false; }
-    BusyGuard(const BusyGuard&) = delete;
-    BusyGuard& operator=(const BusyGuard&) = delete;
-
-private:
-    bool& m_flag;
-};
-
-} // namespace
 
 QString SelectionLimitText(int limit)
 {

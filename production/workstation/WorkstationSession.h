@@ -5,6 +5,7 @@
 #include "capture/PhotoState.h"
 #include "cardstore/CardLoader.h"
 #include "cardstore/CardState.h"
+#include "cardstore/RecordStore.h"
 #include "platform/core/ProgramHome.h"
 #include "platform/core/Reporter.h"
 #include "printing/PrintState.h"
@@ -14,9 +15,18 @@
 
 #include <QObject>
 
+#include <optional>
 #include <vector>
 
 namespace workstation {
+
+// The interface screen's parking of the card in hand: the Data Interface
+// command asks for a first visit, on which the screen parks the card in the
+// scratch record (remembering its serial) until it is taken back.
+struct InterfaceVisit {
+    bool firstVisit = true;
+    std::optional<cardstore::ParkedCard> parked;
+};
 
 // How a card change ended.
 enum class CardChange {
@@ -92,6 +102,7 @@ public:
     const EntryData& entry() const { return m_entry; }
     // The records the card preview steps through (at most 1000).
     std::vector<long long>& cardPreviewList() { return m_cardPreview; }
+    InterfaceVisit& interfaceVisit() { return m_interfaceVisit; }
 
 signals:
     void cardLoaded(const QString& cardName);
@@ -113,6 +124,7 @@ private:
     EntryData m_entry;
     settings::SerialKeys m_programSerial;
     std::vector<long long> m_cardPreview;
+    InterfaceVisit m_interfaceVisit;
     bool m_startupBusy = true;
     int m_chipEncoderKind = 0;
     bool m_batchMode = false;

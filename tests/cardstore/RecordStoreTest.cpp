@@ -416,7 +416,7 @@ TEST_F(RecordStoreTest, DeleteRemovesRowAndFiles)
 
 // What a save cut short leaves: files under their staged names and the
 // journal. Recovery finishes the save when its row was committed and undoes
-// it when not.
+// it when not, inside a run of saves too.
 TEST_F(RecordStoreTest, RecoveryCompletesOrUndoesAnInterruptedSave)
 {
     setPhoto(qRgb(250, 250, 0));
@@ -456,7 +456,13 @@ TEST_F(RecordStoreTest, RecoveryCompletesOrUndoesAnInterruptedSave)
         j.close();
 
         s.currentSerial = 8;
+        // An import's run of saves looks at each record directory once; one
+        // with a journal in it is recovered all the same.
+        std::optional<RecordRun> run;
+        if (committed)
+            run.emplace(s);
         ASSERT_TRUE(LoadRecordBySerial(s, env(), 8).ok());
+        run.reset();
         EXPECT_EQ(tmp.read(QStringLiteral("elsewhere/keep.txt")), QByteArray("keep"));
         EXPECT_TRUE(QFile::exists(outsideStaged));
         QFile::remove(outsideStaged);

@@ -49,27 +49,3 @@ TEST_F(PendingRecordsTest, ListingAndReadyRows)
     EXPECT_EQ(after.modified, before.modified);
     EXPECT_EQ(ListPendingRecords(records, list).value(), 2);
 }
-
-TEST_F(PendingRecordsTest, BatchPrintOptions)
-{
-    settings::ProgramSettings ini(tmp.home().programIni());
-    EXPECT_EQ(ReadBatchPrintOptions(ini).printTime, 45);
-    EXPECT_EQ(ReadBatchPrintOptions(ini).pauseAfter, 100);
-    ASSERT_TRUE(ini.writePaperTypeIndex(3).ok());
-    EXPECT_EQ(ReadBatchPrintOptions(ini).printTime, 10);
-    EXPECT_EQ(ReadBatchPrintOptions(ini).pauseAfter, 10000);
-
-    const struct {
-        long long time, pause;
-        long long storedTime, storedPause;
-        AfterCard after;
-    } cases[] = {{-30, 1, 30, 1, AfterCard::Pause},     {0, 0, 10, -1, AfterCard::Pause},
-                 {500, 20000, 200, 10000, AfterCard::Wait}, {12, 2, 12, 2, AfterCard::Wait}};
-    for (const auto& c : cases) {
-        ASSERT_TRUE(WriteBatchPrintOptions(ini, {c.time, c.pause}).ok());
-        const BatchPrintOptions stored = ReadBatchPrintOptions(ini);
-        EXPECT_EQ(stored.printTime, c.storedTime) << c.time;
-        EXPECT_EQ(stored.pauseAfter, c.storedPause) << c.pause;
-        EXPECT_EQ(AfterPrintedCard(stored), c.after) << c.pause;
-    }
-}

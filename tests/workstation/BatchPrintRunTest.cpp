@@ -1,4 +1,5 @@
 #include "tests/workstation/DatabaseFixture.h"
+#include "tests/workstation/TestPrinters.h"
 
 #include "printing/QtPrintDevice.h"
 #include "workstation/BatchPrintRun.h"
@@ -10,36 +11,13 @@
 #include <QTimer>
 
 using testsupport::DatabaseFixture;
+using testsupport::PdfPages;
+using testsupport::PdfSelector;
 using workstation::BatchPrintRun;
 using workstation::BatchPrintSetup;
 using workstation::PrintRow;
 
 namespace {
-
-class PdfSelector final : public printing::PrinterSelector {
-public:
-    explicit PdfSelector(QString path) : m_path(std::move(path)) {}
-    std::unique_ptr<printing::PrintDevice> choosePrinter() override
-    {
-        auto device = printing::QtPrintDevice::Open({printing::PrinterChoice::Kind::PdfFile, m_path});
-        return device ? std::move(device).value() : nullptr;
-    }
-
-private:
-    QString m_path;
-};
-
-int PdfPages(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    p.waitForFinished(30000);
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        if (line.startsWith(QStringLiteral("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return 0;
-}
 
 // One card per page, each card its own PDF file.
 class BatchPrint : public DatabaseFixture {

@@ -9,8 +9,14 @@
 namespace workstation {
 
 BatchPrintWindow::BatchPrintWindow(BatchPrintRun& run, QWidget* parent)
+    : BatchPrintWindow([&run] { run.cancel(); }, parent)
+{
+    connect(&run, &BatchPrintRun::textChanged, m_text, &QLabel::setText);
+}
+
+BatchPrintWindow::BatchPrintWindow(std::function<void()> cancel, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
-    , m_run(run)
+    , m_cancel(std::move(cancel))
 {
     setObjectName(QStringLiteral("batchPrintWindow"));
     setWindowTitle(tr("Printing card"));
@@ -22,11 +28,10 @@ BatchPrintWindow::BatchPrintWindow(BatchPrintRun& run, QWidget* parent)
     m_text->setMinimumSize(m_text->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 24,
                            m_text->fontMetrics().height() * 4);
     layout->addWidget(m_text);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    layout->addWidget(cancel, 0, Qt::AlignHCenter);
-    connect(cancel, &QPushButton::clicked, &m_run, &BatchPrintRun::cancel);
-    connect(&m_run, &BatchPrintRun::textChanged, m_text, &QLabel::setText);
+    auto* cancelButton = new QPushButton(tr("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancel"));
+    layout->addWidget(cancelButton, 0, Qt::AlignHCenter);
+    connect(cancelButton, &QPushButton::clicked, this, [this] { m_cancel(); });
     if (parent) {
         const QRect frame = parent->window()->geometry();
         adjustSize();
@@ -36,6 +41,8 @@ BatchPrintWindow::BatchPrintWindow(BatchPrintRun& run, QWidget* parent)
 
 QString BatchPrintWindow::text() const { return m_text->text(); }
 
-void BatchPrintWindow::reject() { m_run.cancel(); }
+void BatchPrintWindow::setText(const QString& text) { m_text->setText(text); }
+
+void BatchPrintWindow::reject() { m_cancel(); }
 
 } // namespace workstation

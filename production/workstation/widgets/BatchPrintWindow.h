@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 
 namespace workstation {
@@ -15,13 +17,16 @@ class BatchPrintWindow : public QDialog {
 
 public:
     BatchPrintWindow(BatchPrintRun& run, QWidget* parent);
+    // A window whose Cancel calls cancel; its text set from outside.
+    BatchPrintWindow(std::function<void()> cancel, QWidget* parent);
     QString text() const;
+    void setText(const QString& text);
 
 protected:
     void reject() override;   // Escape and the close box cancel as Cancel does
 
 private:
-    BatchPrintRun& m_run;
+    std::function<void()> m_cancel;
     QLabel* m_text;
 };
 

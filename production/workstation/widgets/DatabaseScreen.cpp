@@ -1,5 +1,7 @@
 #include "workstation/widgets/DatabaseScreen.h"
 
+#include "exchange/widgets/SpreadsheetImportDialog.h"
+#include "platform/core/FilePaths.h"
 #include "workstation/GridLayoutFile.h"
 #include "workstation/WorkstationSession.h"
 #include "workstation/widgets/BatchPrintWindow.h"
@@ -17,8 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -92,18 +92,11 @@ DatabaseScreen::DatabaseScreen(WorkstationSession& session, printing::PrinterSel
     bar->addWidget(displayAll);
     layout->addLayout(bar);
 
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("grid"));
-    m_grid->setModel(&m_presenter.model());
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setAlternatingRowColors(true);
+    m_grid = MakeRecordGrid(m_presenter.model(), this);
     m_grid->setWordWrap(true);
     m_grid->horizontalHeader()->setSectionsMovable(true);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->horizontalHeader()->setResizeContentsPrecision(200);
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(m_grid, 1);
 
@@ -195,6 +188,8 @@ void DatabaseScreen::fitColumns()
 
 bool DatabaseScreen::handles(Command command) const
 {
+    if (command == Command::LoadExcelSpreadsheet)
+        return true;
     for (const MenuCommand& c : MenuCommands())
         if (c.command == command)
             return true;
@@ -214,6 +209,7 @@ void DatabaseScreen::run(Command command)
     case Command::PrintView: printView(); return;
     case Command::ShowOnlySelected: m_presenter.showOnlySelected(selectedRows()); return;
     case Command::AdvancedScreen: leave(DatabaseExit::Advanced); return;
+    case Command::LoadExcelSpreadsheet: importSpreadsheet(); return;
     default: return;
     }
 }
@@ -259,21 +255,18 @@ void DatabaseScreen::print()
     disconnect(connection);
 }
 
+void DatabaseScreen::importSpreadsheet()
+{
+    exchange::SpreadsheetImportDialog dialog(
+        m_session.card(), m_session.env(), platform::JoinPath(m_session.home().directory(), QStringLiteral("dummy.jpg")),
+        this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_presenter.reset();
+}
+
 void DatabaseScreen::printView()
 {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(tr("Print Setup"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_grid->setUpdatesEnabled(false);
-    const bool printed = PrintGridTable(m_presenter.model(), printer,
-                                        m_session.card().cardName + QStringLiteral(" - data view"));
-    m_grid->setUpdatesEnabled(true);
-    if (!printed)
-        m_session.env().reporter.show({platform::InternalCaption(),
-                                       QStringLiteral("Failed to select printer.\n\nPlease check printer is setup correctly."),
-                                       platform::Message::Icon::Exclamation});
+    PrintGridView(m_presenter.model(), m_grid, m_session.card().cardName, m_session.env().reporter);
 }
 
 } // namespace workstation

@@ -46,6 +46,7 @@ private:
     void fitColumns();
     void print();
     void printView();
+    void importSpreadsheet();
     QMenu* commandMenu();
 
     WorkstationSession& m_session;

@@ -1,12 +1,30 @@
 #include "workstation/widgets/GridPrinting.h"
 
+#include "platform/core/Reporter.h"
+
 #include <QAbstractItemModel>
 #include <QMarginsF>
 #include <QPageLayout>
+#include <QPrintDialog>
+#include <QHeaderView>
 #include <QPrinter>
+#include <QTableView>
 #include <QTextDocument>
 
 namespace workstation {
+
+QTableView* MakeRecordGrid(QAbstractItemModel& model, QWidget* parent)
+{
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setModel(&model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setAlternatingRowColors(true);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+    return grid;
+}
 
 QString GridHtml(const QAbstractItemModel& model)
 {
@@ -37,6 +55,22 @@ bool PrintGridTable(const QAbstractItemModel& model, QPrinter& printer, const QS
     document.setHtml(GridHtml(model));
     document.print(&printer);
     return true;
+}
+
+void PrintGridView(const QAbstractItemModel& model, QWidget* view, const QString& cardName, platform::Reporter& reporter)
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, view);
+    dialog.setWindowTitle(QObject::tr("Print Setup"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    view->setUpdatesEnabled(false);
+    const bool printed = PrintGridTable(model, printer, cardName + QStringLiteral(" - data view"));
+    view->setUpdatesEnabled(true);
+    if (!printed)
+        reporter.show({platform::InternalCaption(),
+                       QStringLiteral("Failed to select printer.\n\nPlease check printer is setup correctly."),
+                       platform::Message::Icon::Information});
 }
 
 } // namespace workstation

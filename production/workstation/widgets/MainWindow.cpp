@@ -82,6 +82,7 @@ MainWindow::MainWindow(WorkstationSession& session, platform::Reporter& reporter
     setCentralWidget(new QWidget(this));   // the empty start-up view
     connect(m_actions, &CommandActions::triggered, this, &MainWindow::runCommand);
     connect(&m_session, &WorkstationSession::titleChanged, this, [this] { updateFrameTitle(); });
+    connect(&m_session, &WorkstationSession::cardLoaded, this, &MainWindow::updateCommandStates);
 
     m_keyFilter = new FunctionKeyFilter([this] { return functionKeyTarget(); },
                                         [this](bool caps, bool num, bool scroll) { m_status->setLockKeys(caps, num, scroll); },
@@ -143,6 +144,11 @@ void MainWindow::updateCommandStates()
         action->setEnabled(!UnhandledUtility(command) && (FrameCommand(command) || byView
                                                          || command == Command::GotoDatabase));
     }
+    // The interface screen is offered only while the card's interface is active.
+    QAction* dataInterface = m_actions->action(Command::DataInterface);
+    const bool interfaceActive = m_session.card().interfaceSettings.active == 1;
+    dataInterface->setVisible(interfaceActive);
+    dataInterface->setEnabled(interfaceActive);
 }
 
 void MainWindow::runCommand(Command command)
@@ -166,8 +172,10 @@ void MainWindow::runCommand(Command command)
     case Command::DatabaseScreen:
     case Command::GotoDatabase: m_navigator.switchScreen(Screen::Database); return;
     case Command::DataInterface:
-        if (m_session.card().interfaceSettings.active != 0)
+        if (m_session.card().interfaceSettings.active == 1) {
+            m_session.interfaceVisit().firstVisit = true;
             m_navigator.switchScreen(Screen::Interface);
+        }
         return;
     default: m_navigator.runScreenCommand(command); return;
     }

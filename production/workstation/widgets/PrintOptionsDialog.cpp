@@ -18,11 +18,12 @@ namespace workstation {
 using Cards = BatchPrintOptions::Cards;
 
 PrintOptionsDialog::PrintOptionsDialog(const BatchPrintOptions& defaults, std::vector<MatchField> fields,
-                                       bool rowsSelected, QWidget* parent)
+                                       bool rowsSelected, QWidget* parent, Kind kind)
     : QDialog(parent)
     , m_fields(std::move(fields))
 {
-    setWindowTitle(tr("Print options"));
+    const bool everyChoice = kind == Kind::Database;
+    setWindowTitle(everyChoice ? tr("Print options") : tr("Import print options"));
     auto* layout = new QVBoxLayout(this);
     auto* which = new QGroupBox(tr("Cards"), this);
     auto* grid = new QGridLayout(which);
@@ -59,7 +60,13 @@ PrintOptionsDialog::PrintOptionsDialog(const BatchPrintOptions& defaults, std::v
     m_match->setMaxLength(100);
     grid->addWidget(m_field, 5, 0, 1, 2);
     grid->addWidget(m_match, 5, 2, 1, 2);
-    m_cards->button(static_cast<int>(rowsSelected ? Cards::Selected : Cards::All))->setChecked(true);
+    m_cards->button(static_cast<int>(rowsSelected && everyChoice ? Cards::Selected : Cards::All))->setChecked(true);
+    if (!everyChoice) {
+        for (QWidget* w : which->findChildren<QWidget*>())
+            if (w != m_cards->button(static_cast<int>(Cards::All)) && w != m_cards->button(static_cast<int>(Cards::Selected)))
+                w->hide();
+        which->setTitle(QString());
+    }
     layout->addWidget(which);
 
     auto* timing = new QFormLayout;

@@ -11,14 +11,18 @@ class QSpinBox;
 
 namespace workstation {
 
-// The print options of the database screen: which cards, the typical print
-// time and the pause interval.
+// The print options of a batch: which cards, the typical print time and the
+// pause interval. The database screen offers every choice of cards; the
+// interface screen's "Import print options" all or the selected cards, all
+// checked at start.
 class PrintOptionsDialog : public QDialog {
     Q_OBJECT
 
 public:
+    enum class Kind { Database, Interface };
+
     PrintOptionsDialog(const BatchPrintOptions& defaults, std::vector<MatchField> fields, bool rowsSelected,
-                       QWidget* parent = nullptr);
+                       QWidget* parent = nullptr, Kind kind = Kind::Database);
     BatchPrintOptions options() const;
 
 private:

@@ -20,7 +20,7 @@ namespace workstation {
 namespace {
 
 // How long the screenshot waits for the window to settle.
-constexpr int ScreenshotDelayMs = 700;
+constexpr int ScreenshotDelayMs = 1000;   // after the interface screen's first poll (750 ms)
 
 std::optional<Screen> ScreenNamed(const QString& name)
 {

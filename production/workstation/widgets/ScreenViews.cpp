@@ -2,6 +2,7 @@
 
 #include "workstation/widgets/CardPreviewScreen.h"
 #include "workstation/widgets/DatabaseScreen.h"
+#include "workstation/widgets/InterfaceScreen.h"
 #include "workstation/widgets/MainWindow.h"
 #include "workstation/widgets/PlaceholderScreen.h"
 #include "workstation/widgets/PrintPreviewView.h"
@@ -30,6 +31,7 @@ QWidget* MakeScreenView(Screen screen, MainWindow& window, WorkstationSession& s
     case Screen::PhotoPreview:
         return new PrintPreviewView(
             session, &printers, [later] { later([](MainWindow& w) { w.backFromPreview(); }); }, &window);
+    case Screen::Interface: return new InterfaceScreen(session, printers, switchTo, &window);
     case Screen::CardPreview:
         return new CardPreviewScreen(session, [switchTo] { switchTo(Screen::Database); }, &window);
     default: return new PlaceholderScreen(screen, session, &window);
