@@ -102,9 +102,10 @@ std::variant<PrintRequest, int> ParseRequest(const CliContext& ctx, const cardst
     if (perDocument && !pdf)
         return Usage(ctx, QStringLiteral("--pdf-per-document goes with --pdf FILE."));
     using Choice = printing::PrinterChoice;
-    r.printer = pdf ? Choice{Choice::Kind::PdfFile, *pdf,
-                             perDocument ? Choice::PdfFiles::OnePerDocument : Choice::PdfFiles::OnePerRun}
-                    : Choice{Choice::Kind::Queue, *queue};
+    r.printer = pdf ? Choice{.kind = Choice::Kind::PdfFile,
+                             .target = *pdf,
+                             .pdfFiles = perDocument ? Choice::PdfFiles::OnePerDocument : Choice::PdfFiles::OnePerRun}
+                    : Choice{.kind = Choice::Kind::Queue, .target = *queue};
 
     const auto layout = opts.value(QStringLiteral("--layout"));
     const auto paper = opts.value(QStringLiteral("--paper"));

@@ -119,7 +119,7 @@ printing::BatchOutcome InterfaceScreenPresenter::printBadges(const std::vector<i
         .selector = selector,
         .progress = progress,
         .sides = render::Sides::ByPrintSide,
-        .flags = printing::ReadDrawFlags(m_session.env().registry),
+        .flags = printing::ReadPrintFlags(m_session.env().registry),
         .screens = {},
     };
     printing::BatchOutcome outcome = printing::PrintSerialList(m_session.print(), job, serials, this);

@@ -142,7 +142,7 @@ TEST_F(PrintOnPrinter, TheSheetIsThePaperPickedInThePrintDialog)
     // keeps the card's page.
     const struct {
         const char* layout;
-        int mode;
+        render::PrintMode mode;
         double widthPt, heightPt;   // 0: a portrait card page
     } cases[] = {
         {"10,15,5,5,54,40,1,3", render::PrintMode::FillSheet, 595.276, 419.528},

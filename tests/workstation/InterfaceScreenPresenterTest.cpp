@@ -157,7 +157,7 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
             GTEST_SKIP() << "pdfinfo (poppler-utils) is needed";
         InterfaceScreen::SetUp();
-        session->print().placement.printMode = 1;   // a document per card
+        session->print().placement.printMode = render::PrintMode::OneCardPerPage;
         addRecords({{1, QStringLiteral("A"), QStringLiteral("01,02,2003"), 1},
                     {2, QStringLiteral("B"), QStringLiteral("01,02,2003"), 2},
                     {3, QStringLiteral("C"), QStringLiteral("01,02,2003"), 4},
