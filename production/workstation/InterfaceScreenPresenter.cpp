@@ -28,8 +28,6 @@ std::optional<std::chrono::milliseconds> PollPeriod(const cardstore::CardState& 
 
 } // namespace
 
-QString InterfaceLoadingText() { return QStringLiteral("Loading.....\nPlease wait."); }
-
 InterfaceScreenPresenter::InterfaceScreenPresenter(WorkstationSession& session, QObject* parent)
     : QObject(parent)
     , m_session(session)

@@ -89,7 +89,4 @@ private:
     std::optional<BatchPrintOptions> m_printOptions;
 };
 
-// "Loading.....\nPlease wait."
-QString InterfaceLoadingText();
-
 } // namespace workstation

@@ -66,10 +66,15 @@ QString Problem(int type, bool hasField, const QString& value)
     return {};
 }
 
-// DrawBarcode's refusal of the barcode as it would be drawn, empty when it draws.
+// DrawBarcode's refusal of the barcode as it would be drawn, empty when it
+// draws. A barcode with nothing to encode (its field not typed yet) is left
+// blank on the card and is no fault of the record.
 QString DrawingProblem(const RenderInput& input, const carddb::CardObject& o, const BarcodeCheck& check)
 {
-    const platform::Status drawable = CheckBarcode(BarcodeSymbolOf(input, o, check.settings, check.regional));
+    const BarcodeSymbol symbol = BarcodeSymbolOf(input, o, check.settings, check.regional);
+    if (symbol.data.trimmed().isEmpty())
+        return {};
+    const platform::Status drawable = CheckBarcode(symbol);
     return drawable.ok() ? QString() : drawable.error();
 }
 

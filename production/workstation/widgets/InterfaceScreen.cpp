@@ -4,6 +4,7 @@
 #include "workstation/WorkstationSession.h"
 #include "workstation/widgets/BatchPrintWindow.h"
 #include "workstation/widgets/GridPrinting.h"
+#include "workstation/widgets/LoadingWindow.h"
 #include "workstation/widgets/PrintOptionsDialog.h"
 
 #include <QApplication>
@@ -33,30 +34,6 @@ public:
 
 private:
     BatchPrintWindow& m_window;
-};
-
-// The loading window of a double click, while the record loads.
-class LoadingWindow {
-public:
-    explicit LoadingWindow(QWidget* over)
-        : m_label(InterfaceLoadingText(), over->window(), Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint)
-    {
-        m_label.setAlignment(Qt::AlignCenter);
-        m_label.setFrameStyle(QFrame::Panel | QFrame::Raised);
-        m_label.setMargin(m_label.fontMetrics().height());
-        m_label.adjustSize();
-        const QRect frame = over->window()->geometry();
-        m_label.move(frame.center() - m_label.rect().center());
-        m_label.show();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QApplication::processEvents();
-    }
-    ~LoadingWindow() { QApplication::restoreOverrideCursor(); }
-    LoadingWindow(const LoadingWindow&) = delete;
-    LoadingWindow& operator=(const LoadingWindow&) = delete;
-
-private:
-    QLabel m_label;
 };
 
 } // namespace

@@ -133,7 +133,7 @@ TEST(BarcodeValidation, ReportsDataThatCannotBeDrawn)
          "Codabar check digits can only be calculated for numbers."},
         {"Terrell of 14 digits is cut, not refused", 38, "12345678901234", true, -1, ""},
         {"I-2 of 5 padded past 47 digits", 12, "1", false, 48, "'I-2 of 5' barcode data is too long"},
-        {"Code 128 empty value", 9, "", false, -1, "'Code 128' barcode data cannot be drawn: "},
+        {"Code 128 field not typed yet: left blank, not refused", 9, "", false, -1, ""},
         {"Code 128 empty value padded", 9, "", false, 6, ""},
     };
     for (const DrawableCase& c : cases) {
