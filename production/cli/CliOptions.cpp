@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include <QDir>
+
 namespace cli {
 
 platform::Result<CliOptions> CliOptions::Parse(const QStringList& args, const OptionSpec& accepted)
@@ -42,6 +44,21 @@ std::optional<QString> CliOptions::value(const QString& name) const
     if (found == m_values.constEnd() || found->isEmpty())
         return std::nullopt;
     return found->last();
+}
+
+std::optional<QString> CliOptions::path(const QString& name) const
+{
+    const std::optional<QString> typed = value(name);
+    if (!typed)
+        return typed;
+    return CommandLinePath(*typed);
+}
+
+QString CommandLinePath(const QString& typed)
+{
+    if (typed.isEmpty())
+        return typed;
+    return QDir::cleanPath(QDir::current().absoluteFilePath(typed));
 }
 
 } // namespace cli

@@ -30,10 +30,17 @@ public:
     std::optional<QString> value(const QString& name) const;
     // Every value given, in order.
     QStringList values(const QString& name) const { return m_values.value(name); }
+    // The last value given, as a file path: a relative one is taken from the
+    // current working directory, as the shell user typed it.
+    std::optional<QString> path(const QString& name) const;
 
 private:
     QStringList m_positional;
     QMap<QString, QStringList> m_values;   // a flag holds one empty value per use
 };
+
+// A file path typed on the command line made absolute against the current
+// working directory; an absolute or empty one is returned as given.
+QString CommandLinePath(const QString& typed);
 
 } // namespace cli

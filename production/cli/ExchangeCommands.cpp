@@ -65,7 +65,7 @@ int ImportCommand(CliContext& ctx)
     if (!sheet || !start || !inc)
         return ctx.usageError();
 
-    const QString file = opts->positional().at(1);
+    const QString file = CommandLinePath(opts->positional().at(1));
     auto count = exchange::CountWorksheets(file);
     if (!count)
         return Failed(ctx, count.error());

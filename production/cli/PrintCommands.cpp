@@ -94,7 +94,7 @@ std::variant<PrintRequest, int> ParseRequest(const CliContext& ctx, const cardst
         r.serials.push_back(*serial);
     }
 
-    const auto pdf = opts.value(QStringLiteral("--pdf"));
+    const auto pdf = opts.path(QStringLiteral("--pdf"));
     const auto queue = opts.value(QStringLiteral("--printer"));
     if (pdf.has_value() == queue.has_value() || (pdf && pdf->isEmpty()) || (queue && queue->isEmpty()))
         return Usage(ctx, QStringLiteral("Give either --pdf FILE or --printer QUEUE."));

@@ -148,7 +148,7 @@ int SaveCommand(CliContext& ctx)
     }
     const std::pair<int, const char*> photoOptions[] = {{1, "--photo"}, {2, "--photo2"}};
     for (const auto& [slot, option] : photoOptions) {
-        if (const auto file = opts->value(QLatin1String(option))) {
+        if (const auto file = opts->path(QLatin1String(option))) {
             if (auto loaded = LoadPhoto(s, slot, *file); !loaded)
                 return Failed(ctx, loaded.error());
         }

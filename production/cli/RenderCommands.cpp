@@ -59,7 +59,7 @@ std::variant<RenderRequest, int> ParseRequest(const CliContext& ctx)
         return Usage(ctx, parsed.error());
     const CliOptions& opts = parsed.value();
     const auto serial = opts.value(QStringLiteral("--serial"));
-    const auto out = opts.value(QStringLiteral("--out"));
+    const auto out = opts.path(QStringLiteral("--out"));
     if (opts.positional().size() != 1 || !serial || !out || out->isEmpty())
         return ctx.usageError();
 

@@ -3,6 +3,7 @@
 #include "platform/core/RegionalSettings.h"
 #include "render/formats/DateText.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -140,6 +141,33 @@ TEST(CliRecords, SearchesAsTheDatabaseScreen)
     const CliRun plain = Cli(tmp, {u"records"_s, Card, u"--in"_s, u"Serial #"_s, u"--for"_s, u"42"_s});
     const QString today = render::TodayText(CountryCode(tmp));
     EXPECT_EQ(plain.out, u"00000042\t"_s + today + u"\tZed\\tTab\t\n"_s);   // one line per record
+}
+
+// A photo path typed relative is taken from the shell's working directory,
+// however short its name (a dot at the start of "p.jpg" included).
+TEST(CliRecords, RelativePhotoPathIsTakenFromWorkingDirectory)
+{
+    testsupport::TempHome tmp;
+    Picture(tmp, u"cwd/p.jpg"_s, {50, 20});
+    Picture(tmp, u"cwd/in/face.png"_s, {60, 30});
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(tmp.file(u"cwd"_s)));
+    const struct {
+        QString typed;
+        QSize size;
+    } cases[] = {{u"p.jpg"_s, {50, 20}}, {u"in/face.png"_s, {60, 30}}, {u"./in/../p.jpg"_s, {50, 20}}};
+    QList<long long> saved;
+    for (const auto& c : cases) {
+        const CliRun run = Cli(tmp, {u"save"_s, Card, u"--photo"_s, c.typed});
+        EXPECT_EQ(run.status, 0) << c.typed.toStdString() << ": " << run.err.toStdString();
+        saved << run.out.trimmed().toLongLong();
+    }
+    QDir::setCurrent(before);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QJsonArray photos = ShowJson(tmp, saved[qsizetype(i)])[u"photos"_s].toArray();
+        ASSERT_EQ(photos.size(), 1) << cases[i].typed.toStdString();
+        EXPECT_EQ(QImageReader(photos[0].toString()).read().size(), cases[i].size) << cases[i].typed.toStdString();
+    }
 }
 
 TEST(CliRecords, DeleteRemovesRowAndPhotoAndSerialsFillGaps)
