@@ -1,5 +1,7 @@
 #include "platform/core/FilePaths.h"
 
+#include "platform/core/DirectoryListings.h"
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -36,7 +38,7 @@ QString JoinPath(const QString& dir, const QString& rest)
     return QDir::toNativeSeparators(d + QLatin1Char('/') + r);
 }
 
-QString FindPathIgnoringCase(const QString& path)
+QString FindPathIgnoringCase(const QString& path, DirectoryListings& listings)
 {
     const QString native = ToNativePath(path);
     const QString generic = QDir::fromNativeSeparators(native);
@@ -57,16 +59,7 @@ QString FindPathIgnoringCase(const QString& path)
         const QString& part = parts[i];
         QString next = append(current, part);
         if (!QFileInfo::exists(next)) {
-            const QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
-            const QStringList entries =
-                dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-            QString match;
-            for (const QString& entry : entries) {
-                if (entry.compare(part, Qt::CaseInsensitive) == 0) {
-                    match = entry;
-                    break;
-                }
-            }
+            const QString match = listings.find(current.isEmpty() ? QStringLiteral(".") : current, part);
             if (match.isEmpty()) {
                 // The rest does not exist yet: keep it as spelled, below the
                 // directories found so far, so that it is created next to
@@ -84,6 +77,12 @@ QString FindPathIgnoringCase(const QString& path)
         current = next;
     }
     return QDir::toNativeSeparators(current);
+}
+
+QString FindPathIgnoringCase(const QString& path)
+{
+    DirectoryListings once;   // each directory listed anew
+    return FindPathIgnoringCase(path, once);
 }
 
 Result<void> ReplaceFile(const QString& from, const QString& to)

@@ -117,8 +117,11 @@ RecordPath RecordFilePath(const CardState& state, const CardRegistry& registry, 
     else
         dir = state.photoDirectory;
 
-    const auto locate = [&options](const QString& path) {
-        return options.findExisting ? platform::FindPathIgnoringCase(path) : platform::ToNativePath(path);
+    platform::DirectoryListings* listings = state.runCache ? &state.runCache->listings : nullptr;
+    const auto locate = [&options, listings](const QString& path) {
+        if (!options.findExisting)
+            return platform::ToNativePath(path);
+        return listings ? platform::FindPathIgnoringCase(path, *listings) : platform::FindPathIgnoringCase(path);
     };
     if (slot == 1) {
         const QString flat = locate(platform::JoinPath(state.photoDirectory, QString::asprintf("%08lld", serial) + extension));

@@ -2,6 +2,7 @@
 
 #include "cardstore/CardRegistry.h"
 #include "cardstore/DatabaseContents.h"
+#include "platform/core/DirectoryListings.h"
 
 #include <QSet>
 #include <QString>
@@ -17,6 +18,10 @@ namespace cardstore {
 struct RecordRunCache {
     std::optional<std::vector<SerialRange>> ranges;   // the card's serial ranges 1 to 6 that have a stop
     QSet<QString> cleanDirectories;   // record directories that hold no file a cut-short save left
+    // The record directories' names, for the files a record may lack (its
+    // signature, a journal) looked up without regard to case; forgotten
+    // whenever the run writes or removes record files.
+    platform::DirectoryListings listings;
 };
 
 // The records of the started card and the record in hand.

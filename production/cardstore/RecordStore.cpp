@@ -187,6 +187,8 @@ void RecoverRecordFiles(CardState& s, const CardEnv& env, long long serial, Left
             return;
         }
     }
+    if (RecordRunCache* run = s.runCache.get())
+        run->listings.forget();   // leftovers are put in place or removed below
     const QStringList finals = RecordFinalPaths(s, env, serial);
     QStringList journals = LeftoverStagedFiles(plainJournal);
     const QFileInfo plain(plainJournal);
@@ -424,9 +426,12 @@ platform::Result<RowWrite> WriteRowWithFiles(CardState& s, const CardEnv& env, c
         return staged.failure();
     const QString journalPath = JournalPath(s, env, serial, true);
     const QString journal = journalPath.isEmpty() ? QString() : StagedName(journalPath);
-    if (!staged.value().empty()) {
-        if (RecordRunCache* run = s.runCache.get())   // files of this save may be left behind
+    if (RecordRunCache* run = s.runCache.get()) {
+        run->listings.forget();
+        if (!staged.value().empty())   // files of this save may be left behind
             run->cleanDirectories.remove(QFileInfo(journal).path());
+    }
+    if (!staged.value().empty()) {
         if (auto written = WriteJournal(journal, row, staged.value()); !written) {
             DiscardFiles(staged.value());
             return ShowEngineError(env, written.error());
@@ -550,6 +555,8 @@ platform::Result<bool> DeleteRecord(CardState& s, const CardEnv& env, long long 
         return ShowEngineError(env, deleted.error());
     if (!deleted.value())
         return false;
+    if (RecordRunCache* run = s.runCache.get())
+        run->listings.forget();
     const QString plainJournal = JournalPath(s, env, serial, false);
     QFile::remove(plainJournal);
     for (const QString& journal : LeftoverStagedFiles(plainJournal))

@@ -75,9 +75,11 @@ platform::Result<bool> DeleteRecord(CardState& state, const CardEnv& env, long l
 
 // For its lifetime the record store reads the card's serial ranges and the
 // DateSave setting once, and looks for the files of cut-short saves once per
-// record directory instead of once per record: for a run of many saves by
-// this program (an import). Changes other programs make meanwhile are seen by
-// the next run. Runs nest; the outermost one decides.
+// record directory instead of once per record, and lists a record directory
+// once for the names that differ in case from the ones asked for: for a run of
+// many saves or loads by this program (an import, a print run). Changes other
+// programs make meanwhile are seen by the next run. Runs nest; the outermost
+// one decides.
 class RecordRun {
 public:
     explicit RecordRun(CardState& state);

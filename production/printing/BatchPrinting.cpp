@@ -85,6 +85,8 @@ BatchOutcome RunBatch(PrintState& state, const CardJob& job, Run run)
 {
     // Every card decodes and scales its photos into blocks of the same sizes.
     platform::KeepLargeBlocksForReuse();
+    // Record files are looked for once per directory, not per record.
+    const cardstore::RecordRun records(job.card);
     BatchOutcome outcome;
     CardJob batch = job;
     batch.screens.batchPrinting = true;

@@ -479,6 +479,51 @@ TEST_F(RecordStoreTest, RecoveryCompletesOrUndoesAnInterruptedSave)
     }
 }
 
+// A run lists a record directory once for the files records lack; a file
+// whose name differs in case is found all the same, and what the run writes
+// itself is seen at once.
+TEST_F(RecordStoreTest, ARunFindsRecordFilesWhoseNamesDifferInCase)
+{
+    const auto signaturePath = [&](long long serial) {
+        return RecordFilePath(s, CardRegistry(tmp.home()), 1, serial, QStringLiteral(".SIG"),
+                              {.withLetter = false, .createDirectories = false})
+            .path;
+    };
+    for (const int serial : {3, 4}) {
+        newCard();
+        s.signatureBuffer->count = serial;
+        ASSERT_TRUE(saveAs(serial, QStringLiteral("Signed")).ok());
+    }
+    ASSERT_TRUE(QFile::remove(signaturePath(3)));
+    const QString upper = signaturePath(4);
+    const QString lower = upper.chopped(4) + QStringLiteral(".sig");
+    ASSERT_TRUE(QFile::rename(upper, lower));
+
+    const auto load = [&](long long serial) {
+        s.currentSerial = serial;
+        return LoadRecordBySerial(s, env(), serial).ok();
+    };
+    const RecordRun run(s);
+    ASSERT_TRUE(load(3));   // lists the directory: no signature
+    EXPECT_EQ(s.signatureBuffer->count, 0);
+    ASSERT_TRUE(load(4));
+    EXPECT_EQ(s.signatureBuffer->count, 4);
+
+    // Saved within the run: record 4's signature replaces the one found, and
+    // record 3's new one is read back.
+    s.signatureBuffer->count = 6;
+    ASSERT_TRUE(saveAs(4, QStringLiteral("Again")).ok());
+    EXPECT_TRUE(QFile::exists(lower));
+    EXPECT_FALSE(QFile::exists(upper));
+    ASSERT_TRUE(load(3));
+    s.signatureBuffer->count = 2;
+    ASSERT_TRUE(saveAs(3, QStringLiteral("Signed now")).ok());
+    ASSERT_TRUE(load(4));
+    EXPECT_EQ(s.signatureBuffer->count, 6);
+    ASSERT_TRUE(load(3));
+    EXPECT_EQ(s.signatureBuffer->count, 2);
+}
+
 // The key search is exact and case-blind: wildcard characters are plain, and
 // only trailing blanks are ignored.
 TEST_F(RecordStoreTest, KeySearchIsExactWithoutRegardToCase)
