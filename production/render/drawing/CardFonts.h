@@ -32,7 +32,7 @@ int FontHeight(double points, int fontPlus, bool compatible);
 // anything else → 600.
 int BoldWeight(int boldSetting);
 
-// Turns font specs into device fonts (pixel sizes in device units) for one
+// Turns font descriptions (FontSpec) into device fonts (pixel sizes in device units) for one
 // drawing; remembers the cell-height ratio of each face it measured.
 class CardFonts {
 public:

@@ -323,10 +323,10 @@ private:
         symbol.temporaryCard = m_settings.tempCard;
         if (o.barcodeText) {
             // BARTEXT: the readable line at FONTSIZE, in the object's face or Arial.
-            FontSpec spec = objectFontSpec(o, o.fontSize);
-            if (spec.face.isEmpty())
-                spec.face = QStringLiteral("Arial");
-            symbol.textFont = m_fonts.font(spec);
+            FontSpec readableFont = objectFontSpec(o, o.fontSize);
+            if (readableFont.face.isEmpty())
+                readableFont.face = QStringLiteral("Arial");
+            symbol.textFont = m_fonts.font(readableFont);
         }
         m_p.save();
         (void)DrawBarcode(m_p, r, symbol);   // refused data draws nothing
