@@ -6,6 +6,7 @@
 #include <windows.h>
 #else
 #include <cstdio>
+#include <unistd.h>
 #endif
 
 #include <QDir>
@@ -97,6 +98,25 @@ Result<void> ReplaceFile(const QString& from, const QString& to)
         return {};
 #endif
     return Fail(QStringLiteral("Cannot replace %1 with %2").arg(to, from));
+}
+
+Result<void> WriteNewFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    // NewOnly is an exclusive create: the system refuses any name that exists,
+    // links included, and never follows one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return Fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    bool written = file.write(bytes) == bytes.size() && file.flush();
+#ifndef Q_OS_WIN
+    written = written && ::fsync(file.handle()) == 0;
+#endif
+    const QString error = file.errorString();
+    file.close();
+    if (written && file.error() == QFileDevice::NoError)
+        return {};
+    QFile::remove(path);
+    return Fail(QStringLiteral("Cannot write %1: %2").arg(path, error));
 }
 
 } // namespace platform

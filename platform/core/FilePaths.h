@@ -2,6 +2,7 @@
 
 #include "platform/core/Result.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace platform {
@@ -29,5 +30,11 @@ QString FindPathIgnoringCase(const QString& path);
 // Moves from onto to, replacing an existing file in one step (a reader sees
 // the old file or the new one, never neither).
 Result<void> ReplaceFile(const QString& from, const QString& to);
+
+// Creates path with bytes only when nothing stands at that name: an existing
+// file, directory or symbolic link (even a dangling one) makes it fail, so the
+// write can never go through a link someone placed there. The bytes are on
+// disk when it succeeds; on failure nothing of this write is left.
+Result<void> WriteNewFile(const QString& path, const QByteArray& bytes);
 
 } // namespace platform

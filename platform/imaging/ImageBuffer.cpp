@@ -576,6 +576,12 @@ Status ImageBuffer::save(const QString& path, FormatCode code, const SaveOptions
     if (!bytes.ok())
         return saveFailed(*format, options, SaveError::CannotEncode, bytes.error());
 
+    if (options.newFileOnly) {
+        if (auto written = WriteNewFile(m_fileName, bytes.value()); !written)
+            return saveFailed(*format, options, SaveError::CannotCreateFile, written.error());
+        m_status = 0;
+        return {};
+    }
     QSaveFile file(FindPathIgnoringCase(m_fileName));
     if (!file.open(QIODevice::WriteOnly))
         return saveFailed(*format, options, SaveError::CannotCreateFile, file.errorString());

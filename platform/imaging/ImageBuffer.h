@@ -29,6 +29,9 @@ struct SaveOptions {
     // The caller shows its own message for a failed save: the JPEG failure
     // message is not shown (the result still carries it).
     bool callerReports = false;
+    // Write only a file that does not exist yet (see WriteNewFile), instead of
+    // replacing the file at that name.
+    bool newFileOnly = false;
 };
 
 // Error numbers of a failed save; a failed JPEG save shows the number as its

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSysInfo>
 #include <QtEndian>
 
@@ -277,7 +276,7 @@ platform::Result<StagedFile> WritePhotoFile(CardState& state, const CardRegistry
     }
     // The record store shows the one message of a failed photo write.
     auto saved = photo->image.save(staged, platform::FormatCode::Jpeg,
-                                   {.jpegQuality = PhotoQuality(registry, *photo), .callerReports = true});
+                                   {.jpegQuality = PhotoQuality(registry, *photo), .callerReports = true, .newFileOnly = true});
     if (!saved) {
         photo->error = true;
         return platform::Fail(saved.error());
@@ -384,11 +383,7 @@ platform::Result<StagedFile> WriteSignatureFile(CardState& state, const CardRegi
     const RecordPath path = RecordFilePath(state, registry, state.currentPhotoSlot, serial, SignatureExtension(),
                                            {.withLetter = false});
     const QString staged = StagedName(path.path);
-    QSaveFile file(staged);
-    if (path.error || !ClearStagedPath(staged) || !file.open(QIODevice::WriteOnly))
-        return platform::Fail(QStringLiteral("Cannot write ") + staged);
-    file.write(EncodeSignature(*state.signatureBuffer));
-    if (!file.commit())
+    if (path.error || !ClearStagedPath(staged) || !platform::WriteNewFile(staged, EncodeSignature(*state.signatureBuffer)))
         return platform::Fail(QStringLiteral("Cannot write ") + staged);
     return StagedFile{staged, path.path};
 }

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace cardstore {
 
@@ -89,13 +88,10 @@ platform::Status WriteJournal(const QString& path, const RecordRow& row, const s
 {
     if (path.isEmpty())
         return platform::Fail(QStringLiteral("Cannot write the record's journal."));
-    QSaveFile journal(path);
-    if (!ClearStagedPath(path) || !journal.open(QIODevice::WriteOnly))
-        return platform::Fail(QStringLiteral("Cannot write ") + path);
-    journal.write(RecordDigest(row) + '\n');
+    QByteArray journal = RecordDigest(row) + '\n';
     for (const StagedFile& f : files)
-        journal.write(f.staged.toUtf8() + '\t' + f.final.toUtf8() + '\n');
-    if (!journal.commit())
+        journal += f.staged.toUtf8() + '\t' + f.final.toUtf8() + '\n';
+    if (!ClearStagedPath(path) || !platform::WriteNewFile(path, journal))
         return platform::Fail(QStringLiteral("Cannot write ") + path);
     return {};
 }

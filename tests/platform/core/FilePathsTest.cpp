@@ -5,6 +5,7 @@
 #include "tests/support/TempHome.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,38 @@ TEST(FilePathsTest, ProgramHomeFindsItsIniFilesWithoutRegardToCase)
     EXPECT_EQ(programHome.path("\\Spread\\card.ss3"), Native(home.dir() + "/Spread/card.ss3"));
 
     EXPECT_EQ(platform::ProgramHome::Locate(home.dir()).directory(), programHome.directory());
+}
+
+// A staged file is written only where nothing stands, so a link placed at its
+// name can never carry the write elsewhere.
+TEST(FilePathsTest, WriteNewFileNeverReplacesOrFollowsWhatStandsThere)
+{
+    testsupport::TempHome home;
+    const QString dir = home.dir();
+    home.write("outside/target.jpg", "untouched");
+    home.write("photos/taken.jpg", "old");
+    QFile::link(dir + "/outside/target.jpg", dir + "/photos/link.jpg");
+    QFile::link(dir + "/outside/missing.jpg", dir + "/photos/dangling.jpg");
+    QDir(dir).mkpath("photos/folder.jpg");
+
+    const struct {
+        const char* name;
+        bool written;
+    } cases[] = {
+        {"photos/new.jpg", true},
+        {"photos/taken.jpg", false},
+        {"photos/link.jpg", false},
+        {"photos/dangling.jpg", false},
+        {"photos/folder.jpg", false},
+        {"photos/no-such-folder/new.jpg", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::WriteNewFile(dir + "/" + c.name, "picture").ok(), c.written) << c.name;
+
+    EXPECT_EQ(home.read("photos/new.jpg"), "picture");
+    EXPECT_EQ(home.read("photos/taken.jpg"), "old");
+    EXPECT_EQ(home.read("outside/target.jpg"), "untouched");
+    EXPECT_FALSE(QFile::exists(dir + "/outside/missing.jpg"));
 }
 
 } // namespace
