@@ -143,7 +143,7 @@ int SaveCommand(CliContext& ctx)
         s.fields.values[*slot] = value;
     }
     if (scan) {
-        if (auto scanned = ScanIntoSlot(s, env, *scan); !scanned)
+        if (auto scanned = ScanIntoSlot(s, s, env, *scan); !scanned)
             return Failed(ctx, scanned.error());
     }
     const std::pair<int, const char*> photoOptions[] = {{1, "--photo"}, {2, "--photo2"}};

@@ -632,9 +632,10 @@ void EntryPresenter::moveCrop(int dx)
     if (crop == photo->crop)
         return;
     photo->crop = crop;
-    if (!photo->display24.isNull() && width > 0) {
-        const double scale = static_cast<double>(photo->display24.width()) / width;
-        photo->displayCrop.moveLeft(static_cast<int>(crop.left() * scale));
+    capture::PhotoDisplay* display = m_session.photos().display(m_session.card().currentPhotoSlot);
+    if (display && !display->display24.isNull() && width > 0) {
+        const double scale = static_cast<double>(display->display24.width()) / width;
+        display->displayCrop.moveLeft(static_cast<int>(crop.left() * scale));
     }
     markUnsaved();
     emit photoChanged();
