@@ -76,7 +76,7 @@ QStringList PhotoFiles(const CardState& s, const cardstore::CardEnv& env, long l
 {
     QStringList files;
     for (int slot = 1; slot <= s.photoObjects(); ++slot) {
-        const cardstore::RecordPath path = cardstore::RecordFilePath(s, env.registry, slot, serial, QStringLiteral(".JPG"),
+        const cardstore::RecordPath path = cardstore::RecordFilePath(s, s, env.registry, slot, serial, QStringLiteral(".JPG"),
                                                                      {.createDirectories = false});
         if (QFileInfo(path.path).isFile())
             files << path.path;

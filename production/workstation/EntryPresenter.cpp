@@ -319,7 +319,7 @@ PrintOutcome EntryPresenter::printCard()
                    })
                        ? PrintOutcome::Encoding
                        : PrintOutcome::Failed;
-        case 2: (void)render::RunMifareEncoder(m_session.card(), m_session.env().registry); break;
+        case 2: (void)render::RunMifareEncoder(m_session.card().currentSerial, m_session.env().registry); break;
         default: break;
         }
     }
@@ -329,8 +329,8 @@ PrintOutcome EntryPresenter::printCard()
 
 bool EntryPresenter::startAbsec(std::function<void(bool done)> then)
 {
-    cardstore::CardState& card = m_session.card();
-    auto run = render::RunAbsecEncoder(card, m_session.env().registry, card.currentSerial);
+    const cardstore::CardState& card = m_session.card();
+    auto run = render::RunAbsecEncoder(card.chip, card, m_session.env().registry, card.currentSerial);
     if (!run) {
         m_encoderResult = -1;
         report(render::AbsecMissingText(), Icon::Stop);
@@ -371,7 +371,7 @@ void EntryPresenter::encodeChip()
         return;
     }
     if (kind == 2)
-        (void)render::RunMifareEncoder(card, m_session.env().registry);
+        (void)render::RunMifareEncoder(card.currentSerial, m_session.env().registry);
     setChipEncoded(true);
 }
 

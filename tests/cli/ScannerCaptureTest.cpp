@@ -109,7 +109,7 @@ TEST_F(ScannerCaptureTest, ScanIntoSlotIsStoredWithTheRecord)
 
     s.currentSerial = 7;
     ASSERT_TRUE(cardstore::SaveRecord(s, env()).ok()) << reporter.texts().join('\n').toStdString();
-    const QString file = cardstore::RecordFilePath(s, cardstore::CardRegistry(tmp.home()), 1, 7, ".JPG",
+    const QString file = cardstore::RecordFilePath(s, s, cardstore::CardRegistry(tmp.home()), 1, 7, ".JPG",
                                                    {.createDirectories = false})
                              .path;
     EXPECT_EQ(capturetest::GmIdentify("%w %h", file), QStringLiteral("%1 %2").arg(scanned.width()).arg(scanned.height()));
