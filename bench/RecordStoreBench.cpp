@@ -134,7 +134,7 @@ void SaveRecordWithPhoto(benchmark::State& state)
             break;
         }
     }
-    const auto path = cardstore::RecordFilePath(card, data.env().registry, 1, card.currentSerial, QStringLiteral(".JPG"),
+    const auto path = cardstore::RecordFilePath(card, card, data.env().registry, 1, card.currentSerial, QStringLiteral(".JPG"),
                                                 {.createDirectories = false});
     state.counters["photo_KB"] = QFileInfo(path.path).size() / 1024.0;
 }

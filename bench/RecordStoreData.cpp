@@ -292,7 +292,7 @@ platform::Status RecordStoreData::build(CardSet& set)
     }
     for (const long long serial : withPhoto) {
         const cardstore::RecordPath path =
-            cardstore::RecordFilePath(set.photo->state, m_env->registry, 1, serial, QStringLiteral(".JPG"), {});
+            cardstore::RecordFilePath(set.photo->state, set.photo->state, m_env->registry, 1, serial, QStringLiteral(".JPG"), {});
         QFile file(path.path);
         if (path.error || !file.open(QIODevice::WriteOnly) || file.write(m_photoJpeg) != m_photoJpeg.size())
             return platform::Fail(QStringLiteral("Cannot write ") + path.path);

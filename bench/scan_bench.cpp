@@ -7,6 +7,7 @@
 
 #include "capture/PhotoCapture.h"
 #include "capture/ScannerRequests.h"
+#include "cardstore/CardState.h"
 #include "platform/scanner/SaneManager.h"
 #include "platform/scanner/ScannerConnection.h"
 
@@ -68,7 +69,7 @@ struct PhotoSetup {
         photos.current = photos.sourceA;
         photos.photoArea = QSize(240, 320);
     }
-    capture::CaptureEnv env() { return {card, settings::ProgramSettings(iniPath()), reporter, dialogs}; }
+    capture::CaptureEnv env() { return {card, card, settings::ProgramSettings(iniPath()), reporter, dialogs}; }
     QString iniPath() const { return home.filePath(QStringLiteral("Velkarion.ini")); }
 };
 
@@ -128,8 +129,8 @@ void ScanToPhotoShown(benchmark::State& state)
     state.SetLabel(QStringLiteral("%1 x %2 picture, display %3 x %4")
                        .arg(host.last.width())
                        .arg(host.last.height())
-                       .arg(setup.card.photo(1)->display8.width())
-                       .arg(setup.card.photo(1)->display8.height())
+                       .arg(setup.photos.display(1)->display8.width())
+                       .arg(setup.photos.display(1)->display8.height())
                        .toStdString());
 }
 
@@ -155,6 +156,7 @@ void PhotoShownSteps(benchmark::State& state)
         return;
     }
     cardstore::PhotoSlot& slot = *setup.card.photo(1);
+    capture::PhotoDisplay& display = *setup.photos.display(1);
     const QSize thumb(setup.photos.current->thumbnail.width, setup.photos.current->thumbnail.height);
     double takeMs = 0, scaleMs = 0, reduceMs = 0;
     QElapsedTimer t;
@@ -164,11 +166,11 @@ void PhotoShownSteps(benchmark::State& state)
         (void)slot.image.assign(host.last);
         takeMs += t.nsecsElapsed() / 1e6;
         t.start();
-        (void)slot.display24.reallocate(thumb.width(), thumb.height(), 24);
-        (void)slot.image.resizeInto(slot.display24);
+        (void)display.display24.reallocate(thumb.width(), thumb.height(), 24);
+        (void)slot.image.resizeInto(display.display24);
         scaleMs += t.nsecsElapsed() / 1e6;
         t.start();
-        (void)slot.display24.reduceToPalette(slot.display8);
+        (void)display.display24.reduceToPalette(display.display8);
         reduceMs += t.nsecsElapsed() / 1e6;
     }
     const double n = double(state.iterations());

@@ -53,15 +53,15 @@ CameraList CameraListFor(const QString& caption, int stored)
     return list;
 }
 
-QString SlotName(const cardstore::CardState& card, int slot)
+QString SlotName(const cardstore::LoadedDesign& design, int slot)
 {
-    return slot >= 1 && slot <= 2 && card.photoSlots[slot - 1].filled ? card.photoSlots[slot - 1].caption : QString();
+    return slot >= 1 && slot <= 2 && design.photoSlots[slot - 1].filled ? design.photoSlots[slot - 1].caption : QString();
 }
 
 // Slot 1 or 2 with its source and shutter mode current, whatever was before.
 void MakeCurrent(PhotoState& state, const CaptureEnv& env, int slot)
 {
-    env.card.currentPhotoSlot = slot;
+    env.photos.currentPhotoSlot = slot;
     state.current = slot == 2 ? state.sourceB : state.sourceA;
     state.shutterMode = env.programSettings.shutterMode(slot);
     state.whichSlot = slot == 2 ? 0 : 1;
@@ -70,31 +70,32 @@ void MakeCurrent(PhotoState& state, const CaptureEnv& env, int slot)
 // Sets a slot up for the current source: its images, frame and crop.
 platform::Status SetUpSlot(PhotoState& state, const CaptureEnv& env, int slot)
 {
-    auto& owned = env.card.photos[slot - 1];
+    auto& owned = env.photos.photos[slot - 1];
     if (!owned)
         owned = std::make_unique<PhotoSlot>();
     PhotoSlot& photo = *owned;
-    const cardstore::PhotoSlotInfo& info = env.card.photoSlots[slot - 1];
+    PhotoDisplay& display = *state.display(slot);
+    const cardstore::PhotoSlotInfo& info = env.design.photoSlots[slot - 1];
     const PhotoSource& source = *state.current;
     if (info.filled) {
         photo.sourceLetter = info.sourceLetter;
         photo.caption = info.caption;
-        photo.frame = info.frame;
+        display.frame = info.frame;
     } else {
-        photo.frame = QRect(0, 0, source.picture.width, source.picture.height);
+        display.frame = QRect(0, 0, source.picture.width, source.picture.height);
     }
     photo.error = false;
     photo.image = platform::ImageBuffer(&env.reporter);
-    photo.display24 = platform::ImageBuffer(&env.reporter);
-    photo.display8 = platform::ImageBuffer(&env.reporter);
+    display.display24 = platform::ImageBuffer(&env.reporter);
+    display.display8 = platform::ImageBuffer(&env.reporter);
     const bool made = photo.image.allocate(source.picture.width, source.picture.height, source.picture.bits).ok()
-        && photo.display24.allocate(source.thumbnail.width, source.thumbnail.height, 24).ok()
-        && photo.display8.allocate(source.thumbnail.width, source.thumbnail.height, 8).ok();
+        && display.display24.allocate(source.thumbnail.width, source.thumbnail.height, 24).ok()
+        && display.display8.allocate(source.thumbnail.width, source.thumbnail.height, 8).ok();
     if (!made) {
         photo.error = true;
         return platform::Fail(QStringLiteral("Out of memory"));
     }
-    env.card.currentPhotoSlot = slot;
+    env.photos.currentPhotoSlot = slot;
     FitCropRect(state, env);
     return {};
 }
@@ -104,7 +105,7 @@ platform::Status SetUpSlot(PhotoState& state, const CaptureEnv& env, int slot)
 platform::Status CreatePhotoSlots(PhotoState& state, const CaptureEnv& env)
 {
     ClosePhotoSources(state, env);
-    const int photoObjects = env.card.photoObjects();
+    const int photoObjects = env.design.photoObjects();
     state.sourceA = MakeSource(env, SourceKind::NoCamera);
     state.sourceB = photoObjects >= 2 ? state.sourceA : nullptr;
     state.current = state.sourceA;
@@ -122,7 +123,7 @@ platform::Status CreatePhotoSlots(PhotoState& state, const CaptureEnv& env)
 platform::Status OpenPhotoSources(PhotoState& state, const CaptureEnv& env)
 {
     ClosePhotoSources(state, env);
-    const int photoObjects = env.card.photoObjects();
+    const int photoObjects = env.design.photoObjects();
 
     if (photoObjects == 0) {
         state.sourceA = MakeSource(env, SourceKind::NoCamera);
@@ -141,13 +142,14 @@ platform::Status OpenPhotoSources(PhotoState& state, const CaptureEnv& env)
 
     const int storedA = env.programSettings.cameraKind(1);
     if (photoObjects == 1) {
-        const int kind = env.host.chooseCamera(CameraListFor(SlotName(env.card, 1), storedA)).value_or(SourceKind::NoCamera);
+        const int kind =
+            env.host.chooseCamera(CameraListFor(SlotName(env.design, 1), storedA)).value_or(SourceKind::NoCamera);
         state.sourceA = MakeSource(env, kind);
     } else {
         const int storedB = env.programSettings.cameraKind(2);
         const auto [upper, lower] =
             env.host
-                .chooseCameras(CameraListFor(SlotName(env.card, 1), storedA), CameraListFor(SlotName(env.card, 2), storedB))
+                .chooseCameras(CameraListFor(SlotName(env.design, 1), storedA), CameraListFor(SlotName(env.design, 2), storedB))
                 .value_or(std::pair{SourceKind::NoCamera, SourceKind::NoCamera});
         state.sourceA = MakeSource(env, upper);
         const bool shared = upper == lower && upper != SourceKind::Twain && upper != SourceKind::File;
@@ -186,9 +188,9 @@ void ClosePhotoSources(PhotoState& state, const CaptureEnv& env)
 
 int SelectPhotoSlot(PhotoState& state, const CaptureEnv& env, int slot)
 {
-    if (slot != 2 || env.card.photoObjects() < 2)
+    if (slot != 2 || env.design.photoObjects() < 2)
         slot = 1;
-    if (env.card.currentPhotoSlot != slot || state.whichSlot != (slot == 1 ? 1 : 0))
+    if (env.photos.currentPhotoSlot != slot || state.whichSlot != (slot == 1 ? 1 : 0))
         MakeCurrent(state, env, slot);
     return state.shutterMode;
 }
@@ -201,7 +203,7 @@ platform::Status WriteShutterMode(const PhotoState& state, const CaptureEnv& env
 
 platform::Status TakePicture(PhotoState& state, const CaptureEnv& env)
 {
-    PhotoSlot* photo = env.card.currentPhoto();
+    PhotoSlot* photo = env.photos.currentPhoto();
     PhotoSource* source = state.current.get();
     if (!photo || !source)
         return platform::Fail(QStringLiteral("There is no photo slot to take a picture into."));
@@ -221,7 +223,7 @@ platform::Status TakePicture(PhotoState& state, const CaptureEnv& env)
         source->loadFormat = ending->loadFormat;
         source->fileTypeIndex = ending->fileType;
         if (platform::Status loaded =
-                LoadPictureFile(state, env, env.card.currentPhotoSlot, *chosen, ending->loadFormat, {.keepDisplay = true});
+                LoadPictureFile(state, env, env.photos.currentPhotoSlot, *chosen, ending->loadFormat, {.keepDisplay = true});
             !loaded)
             return loaded;
         break;
@@ -238,14 +240,15 @@ platform::Status TakePicture(PhotoState& state, const CaptureEnv& env)
     source->picture.width = photo->image.width();
     source->picture.height = photo->image.height();
     // The display images first, so that the display crop is scaled into them.
-    const platform::Status shown = MakeDisplayImages(*photo, FittedDisplaySize(state, photo->image.image().size()));
+    const platform::Status shown = MakeDisplayImages(photo->image, *state.display(env.photos.currentPhotoSlot),
+                                                     FittedDisplaySize(state, photo->image.image().size()));
     FitCropRect(state, env);
     return source->kind == SourceKind::Twain ? platform::Status() : shown;
 }
 
 platform::Status ImportDib(PhotoState& state, const CaptureEnv& env, const QImage& bitmap)
 {
-    PhotoSlot* photo = env.card.currentPhoto();
+    PhotoSlot* photo = env.photos.currentPhoto();
     PhotoSource* source = state.current.get();
     if (!photo || !source)
         return platform::Fail(QStringLiteral("There is no photo slot to take a picture into."));
@@ -256,14 +259,15 @@ platform::Status ImportDib(PhotoState& state, const CaptureEnv& env, const QImag
     }
     source->picture.width = photo->image.width();
     source->picture.height = photo->image.height();
-    (void)MakeDisplayImages(*photo, QSize(source->thumbnail.width, source->thumbnail.height));
+    (void)MakeDisplayImages(photo->image, *state.display(env.photos.currentPhotoSlot),
+                            QSize(source->thumbnail.width, source->thumbnail.height));
     return {};
 }
 
 platform::Status LoadPictureFile(PhotoState& state, const CaptureEnv& env, int slot, const QString& path,
                                  int formatCode, const LoadOptions& options)
 {
-    PhotoSlot* photo = env.card.photo(slot);
+    PhotoSlot* photo = env.photos.photo(slot);
     if (!photo)
         return platform::Fail(QStringLiteral("There is no photo slot %1.").arg(slot));
     BusyCursor busy(env.host);
@@ -281,14 +285,14 @@ platform::Status LoadPictureFile(PhotoState& state, const CaptureEnv& env, int s
         state.current->picture.height = photo->image.height();
     }
     if (!options.keepDisplay && !state.batchPrinting)
-        (void)MakeDisplayImages(*photo, FittedDisplaySize(state, photo->image.image().size()));
+        (void)MakeDisplayImages(photo->image, *state.display(slot), FittedDisplaySize(state, photo->image.image().size()));
     return {};
 }
 
 platform::Status SavePictureFile(PhotoState& state, const CaptureEnv& env, int slot, const QString& path,
                                  int formatCode)
 {
-    PhotoSlot* photo = env.card.photo(slot);
+    PhotoSlot* photo = env.photos.photo(slot);
     if (!photo)
         return platform::Fail(QStringLiteral("There is no photo slot %1.").arg(slot));
     if (!platform::FileFormat::find(formatCode)) {
@@ -304,20 +308,21 @@ platform::Status SavePictureFile(PhotoState& state, const CaptureEnv& env, int s
 
 bool IsPhotoBlack(const CaptureEnv& env)
 {
-    const PhotoSlot* photo = env.card.currentPhoto();
+    const PhotoSlot* photo = env.photos.currentPhoto();
     return !photo || photo->image.isBlack();
 }
 
 void FitCropRect(PhotoState& state, const CaptureEnv& env)
 {
-    PhotoSlot* photo = env.card.currentPhoto();
-    if (!photo)
+    PhotoSlot* photo = env.photos.currentPhoto();
+    PhotoDisplay* display = state.display(env.photos.currentPhotoSlot);
+    if (!photo || !display)
         return;
     const QSize picture = state.current ? QSize(state.current->picture.width, state.current->picture.height)
                                         : photo->image.image().size();
-    photo->crop = FitCrop(picture, photo->frame);
-    const QSize display = photo->display8.isNull() ? FittedDisplaySize(state, picture) : photo->display8.image().size();
-    photo->displayCrop = ScaleCrop(photo->crop, picture, display);
+    photo->crop = FitCrop(picture, display->frame);
+    const QSize shown = display->display8.isNull() ? FittedDisplaySize(state, picture) : display->display8.image().size();
+    display->displayCrop = ScaleCrop(photo->crop, picture, shown);
 }
 
 QSize FittedDisplaySize(const PhotoState& state, QSize picture)
@@ -328,9 +333,8 @@ QSize FittedDisplaySize(const PhotoState& state, QSize picture)
     return FittedSize(picture, area.expandedTo(QSize(1, 1)));
 }
 
-platform::Status MakeDisplayImages(PhotoSlot& slot, QSize size)
+platform::Status MakeDisplayImages(platform::ImageBuffer& capture, PhotoDisplay& display, QSize size)
 {
-    platform::ImageBuffer& capture = slot.image;
     if (capture.isNull())
         return platform::Fail(QStringLiteral("no picture to show"));
     size = size.expandedTo(QSize(1, 1));
@@ -341,17 +345,17 @@ platform::Status MakeDisplayImages(PhotoSlot& slot, QSize size)
         return image.reallocate(size.width(), size.height(), bits);
     };
     if (capture.bits() == 8) {
-        if (platform::Status made = ensure(slot.display8, 8); !made)
+        if (platform::Status made = ensure(display.display8, 8); !made)
             return made;
-        return capture.resizeInto(slot.display8);
+        return capture.resizeInto(display.display8);
     }
-    if (platform::Status made = ensure(slot.display24, 24); !made)
+    if (platform::Status made = ensure(display.display24, 24); !made)
         return made;
-    if (platform::Status made = ensure(slot.display8, 8); !made)
+    if (platform::Status made = ensure(display.display8, 8); !made)
         return made;
-    if (platform::Status resized = capture.resizeInto(slot.display24); !resized)
+    if (platform::Status resized = capture.resizeInto(display.display24); !resized)
         return resized;
-    return slot.display24.reduceToPalette(slot.display8);
+    return display.display24.reduceToPalette(display.display8);
 }
 
 void RefreshPictureQuality(PhotoState& state, const CaptureEnv& env, const QString& photoName)

@@ -2,7 +2,8 @@
 
 #include "capture/CaptureHost.h"
 #include "capture/PhotoState.h"
-#include "cardstore/CardState.h"
+#include "cardstore/LoadedDesign.h"
+#include "cardstore/PhotoSlots.h"
 #include "platform/core/Reporter.h"
 #include "platform/core/Result.h"
 #include "settings/ProgramSettings.h"
@@ -19,7 +20,8 @@ namespace capture {
 
 // What the photo operations work with.
 struct CaptureEnv {
-    cardstore::CardState& card;
+    const cardstore::LoadedDesign& design;   // the loaded card's photo objects
+    cardstore::PhotoSlots& photos;           // the card's photo slots, filled here
     settings::ProgramSettings programSettings;
     platform::Reporter& reporter;
     CaptureHost& host;
@@ -89,11 +91,11 @@ void FitCropRect(PhotoState& state, const CaptureEnv& env);
 // into the photo area (or the current source's thumbnail size).
 QSize FittedDisplaySize(const PhotoState& state, QSize picture);
 
-// Makes the slot's display images at size from its whole capture image: an
-// 8-bit picture is resized into the 8-bit display image; any other into the
-// 24-bit one, which is then reduced to the 8-bit one with an optimal
-// palette.
-platform::Status MakeDisplayImages(cardstore::PhotoSlot& slot, QSize size);
+// Makes a slot's display images at size from its whole capture image (whose
+// working area becomes the whole picture): an 8-bit picture is resized into
+// the 8-bit display image; any other into the 24-bit one, which is then
+// reduced to the 8-bit one with an optimal palette.
+platform::Status MakeDisplayImages(platform::ImageBuffer& capture, PhotoDisplay& display, QSize size);
 
 // The picture quality for saving the named photo object's picture.
 void RefreshPictureQuality(PhotoState& state, const CaptureEnv& env, const QString& photoName);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "capture/PhotoDisplay.h"
 #include "capture/PhotoSource.h"
 
 #include <QSize>
 
+#include <array>
 #include <memory>
 
 namespace capture {
@@ -25,6 +27,11 @@ struct PhotoState {
     QSize photoArea;
     bool batchPrinting = false; // loads keep the display images meanwhile
     int pictureQuality = 90;    // JPEG quality of SavePictureFile
+    // The display of photo slots 1 and 2, made with the slots.
+    std::array<PhotoDisplay, 2> displays;
+
+    PhotoDisplay* display(int slot) { return slot >= 1 && slot <= 2 ? &displays[slot - 1] : nullptr; }
+    const PhotoDisplay* display(int slot) const { return slot >= 1 && slot <= 2 ? &displays[slot - 1] : nullptr; }
 };
 
 } // namespace capture

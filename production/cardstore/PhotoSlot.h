@@ -9,7 +9,7 @@
 namespace cardstore {
 
 // The picture of one photo object of the loaded card, as the record files
-// read and write it. The capture layer adds its sources and display images.
+// read and write it.
 struct PhotoSlot {
     QChar sourceLetter;   // 'a', 'b' …; 't' for a thumbprint
     QString caption;      // "Thumbprint" for a thumbprint
@@ -18,17 +18,6 @@ struct PhotoSlot {
     // The part of the picture, in picture pixels, that goes onto the card.
     // Null: the whole picture.
     QRect crop;
-
-    // Kept by the capture layer.
-    // The picture as the screen shows it: 24 bits, and 8 bits with a palette
-    // (the one shown), both at the display size.
-    platform::ImageBuffer display24;
-    platform::ImageBuffer display8;
-    // (0, 0, width, height) of the card's photo object; only its aspect
-    // ratio is used.
-    QRect frame;
-    // crop scaled into the display images.
-    QRect displayCrop;
 };
 
 // The signature of the record in hand: at most 2000 points of two signed

@@ -33,10 +33,10 @@ QString PhotoExtension() { return QStringLiteral(".JPG"); }
 QString SignatureExtension() { return QStringLiteral(".SIG"); }
 QString ThumbprintExtension() { return QStringLiteral(".TPI"); }
 
-QChar SlotLetter(const CardState& state, int slot)
+QChar SlotLetter(const LoadedDesign& design, int slot)
 {
-    if (slot >= 1 && slot <= 2 && state.photoSlots[slot - 1].filled)
-        return state.photoSlots[slot - 1].sourceLetter;
+    if (slot >= 1 && slot <= 2 && design.photoSlots[slot - 1].filled)
+        return design.photoSlots[slot - 1].sourceLetter;
     return QChar();
 }
 
@@ -96,41 +96,41 @@ bool DirectoryInside(const QString& filePath, const QString& base)
 
 } // namespace
 
-RecordPath RecordFilePath(const CardState& state, const CardRegistry& registry, int slot, long long serial,
-                          const QString& extension, const PathOptions& options)
+RecordPath RecordFilePath(const LoadedDesign& design, const RecordState& record, const CardRegistry& registry, int slot,
+                          long long serial, const QString& extension, const PathOptions& options)
 {
     QString dir;
     // Every record file path asks for the ranges: a run reads them once.
     std::optional<QString> rangeDirectory;
-    if (RecordRunCache* run = state.runCache.get()) {
+    if (RecordRunCache* run = record.runCache.get()) {
         if (!run->ranges)
-            run->ranges = SerialRanges(registry, state.cardName);
+            run->ranges = SerialRanges(registry, design.cardName);
         rangeDirectory = RangeDirectory(*run->ranges, serial);
     } else {
-        rangeDirectory = RangeDirectory(registry, state.cardName, serial);
+        rangeDirectory = RangeDirectory(registry, design.cardName, serial);
     }
     if (auto range = rangeDirectory)
         dir = *range;
-    else if (!state.specialPhotoDirectory.isEmpty())
-        dir = state.specialPhotoDirectory;
+    else if (!design.specialPhotoDirectory.isEmpty())
+        dir = design.specialPhotoDirectory;
     else
-        dir = state.photoDirectory;
+        dir = design.photoDirectory;
 
-    platform::DirectoryListings* listings = state.runCache ? &state.runCache->listings : nullptr;
+    platform::DirectoryListings* listings = record.runCache ? &record.runCache->listings : nullptr;
     const auto locate = [&options, listings](const QString& path) {
         if (!options.findExisting)
             return platform::ToNativePath(path);
         return listings ? platform::FindPathIgnoringCase(path, *listings) : platform::FindPathIgnoringCase(path);
     };
     if (slot == 1) {
-        const QString flat = locate(platform::JoinPath(state.photoDirectory, QString::asprintf("%08lld", serial) + extension));
+        const QString flat = locate(platform::JoinPath(design.photoDirectory, QString::asprintf("%08lld", serial) + extension));
         if (QFileInfo(flat).isFile())
-            return RecordPath{flat, options.createDirectories && !DirectoryInside(flat, state.photoDirectory)};
+            return RecordPath{flat, options.createDirectories && !DirectoryInside(flat, design.photoDirectory)};
     }
 
     QString text = QStringLiteral("%1").arg(static_cast<uint32_t>(serial), 7, 16, QLatin1Char('0'));
     if (options.withLetter) {
-        const QChar letter = SlotLetter(state, slot);
+        const QChar letter = SlotLetter(design, slot);
         if (!letter.isNull())
             text += letter;
     }
@@ -158,7 +158,8 @@ platform::Status ReadPhotoFile(CardState& state, const CardRegistry& registry, i
     if (!photo)
         return platform::Fail(QStringLiteral("The card has no photo slot %1.").arg(slot));
     photo->error = false;
-    const RecordPath path = RecordFilePath(state, registry, slot, serial, PhotoExtension(), {.createDirectories = false});
+    const RecordPath path =
+        RecordFilePath(state, state, registry, slot, serial, PhotoExtension(), {.createDirectories = false});
     auto loaded = photo->image.load(path.path, platform::FormatCode::Jpeg);
     if (!loaded) {
         photo->image.release();
@@ -258,7 +259,7 @@ platform::Result<StagedFile> WritePhotoFile(CardState& state, const CardRegistry
     if (!photo)
         return platform::Fail(QStringLiteral("The card has no photo slot %1.").arg(slot));
     photo->error = false;
-    const RecordPath path = RecordFilePath(state, registry, slot, serial, PhotoExtension(), {});
+    const RecordPath path = RecordFilePath(state, state, registry, slot, serial, PhotoExtension(), {});
     if (path.error) {
         photo->error = true;
         return platform::Fail(QStringLiteral("Cannot create the directory of ") + path.path);
@@ -368,7 +369,7 @@ int ReadSignatureFile(CardState& state, const CardRegistry& registry, long long 
     if (!state.signature || !state.signatureBuffer)
         return 0;
     state.signatureBuffer->clear();
-    const RecordPath path = RecordFilePath(state, registry, state.currentPhotoSlot, serial, SignatureExtension(),
+    const RecordPath path = RecordFilePath(state, state, registry, state.currentPhotoSlot, serial, SignatureExtension(),
                                            {.withLetter = false, .createDirectories = false});
     QFile file(path.path);
     if (!file.open(QIODevice::ReadOnly))
@@ -376,11 +377,11 @@ int ReadSignatureFile(CardState& state, const CardRegistry& registry, long long 
     return DecodeSignature(file.read(64 + 6 * SignatureBuffer::MaxPoints), *state.signatureBuffer);
 }
 
-platform::Result<StagedFile> WriteSignatureFile(CardState& state, const CardRegistry& registry, long long serial)
+platform::Result<StagedFile> WriteSignatureFile(const CardState& state, const CardRegistry& registry, long long serial)
 {
     if (!state.signature || !state.signatureBuffer)
         return platform::Fail(QStringLiteral("The card has no signature."));
-    const RecordPath path = RecordFilePath(state, registry, state.currentPhotoSlot, serial, SignatureExtension(),
+    const RecordPath path = RecordFilePath(state, state, registry, state.currentPhotoSlot, serial, SignatureExtension(),
                                            {.withLetter = false});
     const QString staged = StagedName(path.path);
     if (path.error || !ClearStagedPath(staged) || !platform::WriteNewFile(staged, EncodeSignature(*state.signatureBuffer)))
@@ -388,7 +389,7 @@ platform::Result<StagedFile> WriteSignatureFile(CardState& state, const CardRegi
     return StagedFile{staged, path.path};
 }
 
-void DeleteRecordFiles(CardState& state, const CardRegistry& registry, long long serial)
+void DeleteRecordFiles(const CardState& state, const CardRegistry& registry, long long serial)
 {
     const auto remove = [](const QString& path) {
         QFile::remove(path);
@@ -396,10 +397,10 @@ void DeleteRecordFiles(CardState& state, const CardRegistry& registry, long long
             QFile::remove(staged);
     };
     for (int slot = 1; slot <= state.photoObjects(); ++slot)
-        remove(RecordFilePath(state, registry, slot, serial, PhotoExtension(), {.createDirectories = false}).path);
+        remove(RecordFilePath(state, state, registry, slot, serial, PhotoExtension(), {.createDirectories = false}).path);
     const PathOptions noLetter{.withLetter = false, .createDirectories = false};
-    remove(RecordFilePath(state, registry, state.currentPhotoSlot, serial, SignatureExtension(), noLetter).path);
-    remove(RecordFilePath(state, registry, state.currentPhotoSlot, serial, ThumbprintExtension(), noLetter).path);
+    remove(RecordFilePath(state, state, registry, state.currentPhotoSlot, serial, SignatureExtension(), noLetter).path);
+    remove(RecordFilePath(state, state, registry, state.currentPhotoSlot, serial, ThumbprintExtension(), noLetter).path);
 }
 
 } // namespace cardstore

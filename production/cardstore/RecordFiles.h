@@ -31,12 +31,14 @@ struct PathOptions {
 };
 
 // The file of a serial for photo slot 1 or 2 (the slot's letter; signature
-// and thumbprint paths are formed through the current slot without letter).
+// and thumbprint paths are formed through the current slot without letter),
+// below the design's photo directories; a record run's cache of the record
+// state is used and filled.
 // A flat "<photo directory>/%08ld<ext>" file is used when it exists and the
 // slot is photo slot 1. Serials of more than seven hexadecimal digits (the
 // scratch record) keep the letter, so slots A and B never share a file.
-RecordPath RecordFilePath(const CardState& state, const CardRegistry& registry, int slot, long long serial,
-                          const QString& extension, const PathOptions& options);
+RecordPath RecordFilePath(const LoadedDesign& design, const RecordState& record, const CardRegistry& registry, int slot,
+                          long long serial, const QString& extension, const PathOptions& options);
 
 // The SnPath of the first serial range (1 to 6) covering serial.
 std::optional<QString> RangeDirectory(const CardRegistry& registry, const QString& cardName, long long serial);
@@ -98,11 +100,11 @@ int DecodeSignature(const QByteArray& bytes, SignatureBuffer& signature);
 int ReadSignatureFile(CardState& state, const CardRegistry& registry, long long serial);
 // Writes the card's signature for the serial to its staged name; fails when
 // the card has no signature object or the file cannot be written.
-platform::Result<StagedFile> WriteSignatureFile(CardState& state, const CardRegistry& registry, long long serial);
+platform::Result<StagedFile> WriteSignatureFile(const CardState& state, const CardRegistry& registry, long long serial);
 
 // Deletes the serial's photo files (each photo slot the card has), signature
 // and thumbprint files and anything a crashed save left of them; failures
 // are ignored.
-void DeleteRecordFiles(CardState& state, const CardRegistry& registry, long long serial);
+void DeleteRecordFiles(const CardState& state, const CardRegistry& registry, long long serial);
 
 } // namespace cardstore

@@ -79,7 +79,7 @@ namespace {
 // lies outside the photo directory.
 QString JournalPath(const CardState& s, const CardEnv& env, long long serial, bool create)
 {
-    const RecordPath path = RecordFilePath(s, env.registry, 1, serial, QStringLiteral(".PND"),
+    const RecordPath path = RecordFilePath(s, s, env.registry, 1, serial, QStringLiteral(".PND"),
                                            {.withLetter = false, .createDirectories = create, .findExisting = false});
     return path.error ? QString() : path.path;
 }
@@ -151,9 +151,9 @@ QStringList RecordFinalPaths(const CardState& s, const CardEnv& env, long long s
 {
     QStringList paths;
     for (int slot = 1; slot <= s.photoObjects(); ++slot)
-        paths << RecordFilePath(s, env.registry, slot, serial, QStringLiteral(".JPG"), {.createDirectories = false}).path;
+        paths << RecordFilePath(s, s, env.registry, slot, serial, QStringLiteral(".JPG"), {.createDirectories = false}).path;
     for (int slot = 1; slot <= 2; ++slot)
-        paths << RecordFilePath(s, env.registry, slot, serial, QStringLiteral(".SIG"),
+        paths << RecordFilePath(s, s, env.registry, slot, serial, QStringLiteral(".SIG"),
                                 {.withLetter = false, .createDirectories = false})
                      .path;
     paths.removeDuplicates();
@@ -561,7 +561,7 @@ platform::Result<bool> DeleteRecord(CardState& s, const CardEnv& env, long long 
     return true;
 }
 
-RecordRun::RecordRun(CardState& state)
+RecordRun::RecordRun(RecordState& state)
     : m_state(state)
 {
     if (!m_state.runCache) {

@@ -82,13 +82,13 @@ platform::Result<bool> DeleteRecord(CardState& state, const CardEnv& env, long l
 // one decides.
 class RecordRun {
 public:
-    explicit RecordRun(CardState& state);
+    explicit RecordRun(RecordState& state);
     ~RecordRun();
     RecordRun(const RecordRun&) = delete;
     RecordRun& operator=(const RecordRun&) = delete;
 
 private:
-    CardState& m_state;
+    RecordState& m_state;
     bool m_owner = false;
 };
 

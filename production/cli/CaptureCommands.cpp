@@ -82,17 +82,17 @@ int ScannersCommand(CliContext& ctx)
     return 0;
 }
 
-platform::Status ScanIntoSlot(cardstore::CardState& state, const cardstore::CardEnv& env, const QString& device,
-                              const platform::ScanSettings& settings)
+platform::Status ScanIntoSlot(const cardstore::LoadedDesign& design, cardstore::PhotoSlots& photoSlots,
+                              const cardstore::CardEnv& env, const QString& device, const platform::ScanSettings& settings)
 {
     if (!QCoreApplication::instance())
         return platform::Fail(QStringLiteral("Scanning needs the program's event loop."));
-    if (state.photoObjects() < 1)
-        return platform::Fail(QStringLiteral("Card \"%1\" has no photo.").arg(state.cardName));
+    if (design.photoObjects() < 1)
+        return platform::Fail(QStringLiteral("Card \"%1\" has no photo.").arg(design.cardName));
 
     const QString programIni = env.registry.home().programIni();
     SilentCaptureHost dialogs;
-    const capture::CaptureEnv captureEnv{state, settings::ProgramSettings(programIni), env.reporter, dialogs};
+    const capture::CaptureEnv captureEnv{design, photoSlots, settings::ProgramSettings(programIni), env.reporter, dialogs};
     capture::PhotoState photos;
     if (platform::Status made = capture::CreatePhotoSlots(photos, captureEnv); !made)
         return made;
@@ -118,7 +118,7 @@ platform::Status ScanIntoSlot(cardstore::CardState& state, const cardstore::Card
     }
     if (!host.imported)
         return host.imported;
-    state.photoAEmpty = false;
+    photoSlots.photoAEmpty = false;
     return {};
 }
 

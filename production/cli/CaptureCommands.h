@@ -15,12 +15,13 @@ namespace cli {
 int ScannersCommand(CliContext& ctx);
 
 // Takes a picture from the scanner device into photo slot A of the card in
-// hand, as the photo command does with a scanner source (display images and
-// crop made, the photo no longer empty). Needs a running
-// QCoreApplication: the scan is delivered through its event loop, which runs
-// here until the scan ends. The capture error, if any, has been shown
-// through env.reporter; the result's text says more.
-platform::Status ScanIntoSlot(cardstore::CardState& state, const cardstore::CardEnv& env, const QString& device,
+// hand (its design and photo slots), as the photo command does with a
+// scanner source (display images and crop made, the photo no longer empty).
+// Needs a running QCoreApplication: the scan is delivered through its event
+// loop, which runs here until the scan ends. The capture error, if any, has
+// been shown through env.reporter; the result's text says more.
+platform::Status ScanIntoSlot(const cardstore::LoadedDesign& design, cardstore::PhotoSlots& photoSlots,
+                              const cardstore::CardEnv& env, const QString& device,
                               const platform::ScanSettings& settings = {});
 
 } // namespace cli

@@ -21,7 +21,7 @@ int InterfaceCommand(CliContext& ctx)
     exchange::UniversalInterface face(s, card.env());
     if (!face.config().active)
         return Failed(ctx, QStringLiteral("The data interface of card \"%1\" is not active.").arg(s.cardName));
-    exchange::InterfaceGrid grid(exchange::InterfaceGrid::SlotCaptions(s));
+    exchange::InterfaceGrid grid(exchange::InterfaceGrid::SlotCaptions(s, s));
     const exchange::PollResult result = face.PollImportFile(grid);
     for (const exchange::TakenRecord& r : result.taken)
         ctx.out << QString::asprintf("%08lld", r.serial) << '\t' << exchange::StatusText(r.status) << '\t' << r.key << Qt::endl;

@@ -76,7 +76,7 @@ QStringList PhotoFiles(const CardState& s, const cardstore::CardEnv& env, long l
 {
     QStringList files;
     for (int slot = 1; slot <= s.photoObjects(); ++slot) {
-        const cardstore::RecordPath path = cardstore::RecordFilePath(s, env.registry, slot, serial, QStringLiteral(".JPG"),
+        const cardstore::RecordPath path = cardstore::RecordFilePath(s, s, env.registry, slot, serial, QStringLiteral(".JPG"),
                                                                      {.createDirectories = false});
         if (QFileInfo(path.path).isFile())
             files << path.path;
@@ -143,7 +143,7 @@ int SaveCommand(CliContext& ctx)
         s.fields.values[*slot] = value;
     }
     if (scan) {
-        if (auto scanned = ScanIntoSlot(s, env, *scan); !scanned)
+        if (auto scanned = ScanIntoSlot(s, s, env, *scan); !scanned)
             return Failed(ctx, scanned.error());
     }
     const std::pair<int, const char*> photoOptions[] = {{1, "--photo"}, {2, "--photo2"}};

@@ -101,7 +101,7 @@ void ExchangeRecords::copyPhoto(const QString& file, long long serial)
 {
     for (int slot = 1; slot <= m_state.photoObjects(); ++slot) {
         const cardstore::RecordPath path =
-            cardstore::RecordFilePath(m_state, m_env.registry, slot, serial, QStringLiteral(".JPG"), {});
+            cardstore::RecordFilePath(m_state, m_state, m_env.registry, slot, serial, QStringLiteral(".JPG"), {});
         if (path.error)
             continue;
         const QString staged = cardstore::StagedName(path.path);

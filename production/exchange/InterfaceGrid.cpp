@@ -51,11 +51,11 @@ void InterfaceGrid::clearRow(int row)
         m_rows[row - 1].clear();
 }
 
-QStringList InterfaceGrid::SlotCaptions(const cardstore::CardState& card)
+QStringList InterfaceGrid::SlotCaptions(const cardstore::LoadedDesign& design, const cardstore::EntryData& entry)
 {
     QStringList captions;
-    for (int k = 0; k < card.userFieldCount && k < cardstore::MaxSlots; ++k)
-        captions << card.fields.captions[k];
+    for (int k = 0; k < design.userFieldCount && k < cardstore::MaxSlots; ++k)
+        captions << entry.fields.captions[k];
     return captions;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "cardstore/CardState.h"
+#include "cardstore/EntryData.h"
+#include "cardstore/LoadedDesign.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,7 +38,7 @@ public:
     std::vector<int> columnsMatching(const QString& caption) const;
 
     // The captions of the card's entry slots, in slot order.
-    static QStringList SlotCaptions(const cardstore::CardState& card);
+    static QStringList SlotCaptions(const cardstore::LoadedDesign& design, const cardstore::EntryData& entry);
 
 private:
     QStringList m_headings;

@@ -17,7 +17,7 @@ constexpr int RangeChunk = 500;
 enum class StatusReset { Keep, ReadyToNothing };
 
 // The record's print status 0, written back with the rest of the row as it is.
-platform::Status ResetPrintStatus(cardstore::CardState& card, long long serial)
+platform::Status ResetPrintStatus(cardstore::RecordState& card, long long serial)
 {
     auto set = card.records->SetPrintStatus(serial, 0);
     if (!set)

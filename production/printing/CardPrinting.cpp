@@ -32,14 +32,14 @@ bool DrawsBack(render::Sides sides, const cardstore::CardRegistry& registry)
     return (ReadPrintSide(registry) & 2) != 0;
 }
 
-bool HasBackObjects(const cardstore::CardState& card)
+bool HasBackObjects(const cardstore::LoadedDesign& card)
 {
     return std::any_of(card.objects.begin(), card.objects.end(), [](const cardstore::CardObject& o) {
         return o.visible && !o.frontSide && o.kind != carddb::FieldType::Ignored;
     });
 }
 
-QSize DesignSize(const cardstore::CardState& card)
+QSize DesignSize(const cardstore::LoadedDesign& card)
 {
     const bool sized = card.cardSize && card.cardSize->width > 0 && card.cardSize->height > 0;
     return QSize(carddb::MmToThou(sized ? card.cardSize->width : DefaultCardWidthMm),

@@ -44,7 +44,7 @@ PrintFlags ReadPrintFlags(const cardstore::CardRegistry& registry)
     };
 }
 
-render::DrawSettings ReadCardDrawSettings(const cardstore::CardEnv& env, const cardstore::CardState& card,
+render::DrawSettings ReadCardDrawSettings(const cardstore::CardEnv& env, const cardstore::LoadedDesign& card,
                                           const PrintFlags& flags)
 {
     render::DrawSettings s = render::ReadDrawSettings(Ini(env.registry));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cardstore/CardLoader.h"
+#include "cardstore/LoadedDesign.h"
 #include "printing/PrintState.h"
 #include "render/drawing/DrawSettings.h"
 
@@ -29,7 +30,7 @@ PrintFlags ReadPrintFlags(const cardstore::CardRegistry& registry);
 
 // How the loaded card is drawn: the program ini's drawing settings, flags,
 // the card's temporary-card text and the regional settings.
-render::DrawSettings ReadCardDrawSettings(const cardstore::CardEnv& env, const cardstore::CardState& card,
+render::DrawSettings ReadCardDrawSettings(const cardstore::CardEnv& env, const cardstore::LoadedDesign& card,
                                           const PrintFlags& flags);
 
 // The print state at start-up: no printer, the layout in force (CurrentLayout,

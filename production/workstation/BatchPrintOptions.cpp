@@ -46,11 +46,11 @@ platform::Status StorePrintOptions(settings::ProgramSettings& settings, BatchPri
     return settings.writePauseAfter(options.pauseAfter);
 }
 
-std::vector<MatchField> MatchFields(const cardstore::CardState& card)
+std::vector<MatchField> MatchFields(const cardstore::LoadedDesign& design, const cardstore::EntryData& entry)
 {
     std::vector<MatchField> fields{{DateCaption, 0}};
-    for (int slot = 0; slot < card.userFieldCount && slot < cardstore::MaxSlots; ++slot) {
-        const QString& caption = card.fields.captions[static_cast<size_t>(slot)];
+    for (int slot = 0; slot < design.userFieldCount && slot < cardstore::MaxSlots; ++slot) {
+        const QString& caption = entry.fields.captions[static_cast<size_t>(slot)];
         if (slot != 0 && caption != DateCaption)
             fields.push_back({caption, slot});
     }

@@ -8,7 +8,8 @@
 #include <vector>
 
 namespace cardstore {
-struct CardState;
+struct EntryData;
+struct LoadedDesign;
 }
 
 // The choices of the print options dialog of the database screen.
@@ -42,6 +43,6 @@ struct MatchField {
     QString caption;
     int slot = 0;
 };
-std::vector<MatchField> MatchFields(const cardstore::CardState& card);
+std::vector<MatchField> MatchFields(const cardstore::LoadedDesign& design, const cardstore::EntryData& entry);
 
 } // namespace workstation

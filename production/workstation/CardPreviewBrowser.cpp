@@ -59,7 +59,7 @@ bool CardPreviewBrowser::show(int index)
     }
     for (int slot = 1; slot <= photoObjects(); ++slot) {
         const cardstore::RecordPath path = cardstore::RecordFilePath(
-            card, m_session.env().registry, slot, m_serial, QStringLiteral(".jpg"), {.createDirectories = false});
+            card, card, m_session.env().registry, slot, m_serial, QStringLiteral(".jpg"), {.createDirectories = false});
         m_photos[slot - 1].load(path.path, "JPEG");
     }
     return true;

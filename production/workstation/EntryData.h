@@ -58,13 +58,13 @@ struct EntryData {
 
 // Caption of slot 0: "Date+" when it is a key field, "Date" otherwise; the
 // caption of the slot for any other.
-QString SlotCaption(const cardstore::CardState& card, int slot);
-bool IsKeySlot(const cardstore::CardState& card, int slot);
+QString SlotCaption(const cardstore::EntryData& card, int slot);
+bool IsKeySlot(const cardstore::EntryData& card, int slot);
 // Characters the slot's field accepts: 100, or the column's size when the
 // card's database stores long texts.
-int FieldLimit(const cardstore::CardState& card, int slot);
+int FieldLimit(const cardstore::RecordState& card, int slot);
 // Slots shown on the entry screens: the card's user field count, at most 64.
-int SlotCount(const cardstore::CardState& card);
+int SlotCount(const cardstore::LoadedDesign& card);
 
 // A drop-down of the advanced screen that takes the place of a slot's field
 // and offers the names of a chip list.
@@ -75,6 +75,6 @@ struct ChipChoice {
 // On a card with a chip object: the ID link's slot with chip list A and the
 // Group link's slot with chip list B; none for a link that is not set, a
 // list without entries, or a slot outside the shown ones. One per slot.
-std::vector<ChipChoice> ChipChoices(const cardstore::CardState& card);
+std::vector<ChipChoice> ChipChoices(const cardstore::LoadedDesign& design, const cardstore::EntryData& entry);
 
 } // namespace workstation

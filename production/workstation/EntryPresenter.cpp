@@ -319,7 +319,7 @@ PrintOutcome EntryPresenter::printCard()
                    })
                        ? PrintOutcome::Encoding
                        : PrintOutcome::Failed;
-        case 2: (void)render::RunMifareEncoder(m_session.card(), m_session.env().registry); break;
+        case 2: (void)render::RunMifareEncoder(m_session.card().currentSerial, m_session.env().registry); break;
         default: break;
         }
     }
@@ -329,8 +329,8 @@ PrintOutcome EntryPresenter::printCard()
 
 bool EntryPresenter::startAbsec(std::function<void(bool done)> then)
 {
-    cardstore::CardState& card = m_session.card();
-    auto run = render::RunAbsecEncoder(card, m_session.env().registry, card.currentSerial);
+    const cardstore::CardState& card = m_session.card();
+    auto run = render::RunAbsecEncoder(card.chip, card, m_session.env().registry, card.currentSerial);
     if (!run) {
         m_encoderResult = -1;
         report(render::AbsecMissingText(), Icon::Stop);
@@ -371,7 +371,7 @@ void EntryPresenter::encodeChip()
         return;
     }
     if (kind == 2)
-        (void)render::RunMifareEncoder(card, m_session.env().registry);
+        (void)render::RunMifareEncoder(card.currentSerial, m_session.env().registry);
     setChipEncoded(true);
 }
 
@@ -632,9 +632,10 @@ void EntryPresenter::moveCrop(int dx)
     if (crop == photo->crop)
         return;
     photo->crop = crop;
-    if (!photo->display24.isNull() && width > 0) {
-        const double scale = static_cast<double>(photo->display24.width()) / width;
-        photo->displayCrop.moveLeft(static_cast<int>(crop.left() * scale));
+    capture::PhotoDisplay* display = m_session.photos().display(m_session.card().currentPhotoSlot);
+    if (display && !display->display24.isNull() && width > 0) {
+        const double scale = static_cast<double>(display->display24.width()) / width;
+        display->displayCrop.moveLeft(static_cast<int>(crop.left() * scale));
     }
     markUnsaved();
     emit photoChanged();

@@ -18,7 +18,7 @@ namespace {
 // Seconds between polls as the card's settings give them; nullopt: no
 // periodic polling. A setting of 0 polls every second rather than without
 // pause.
-std::optional<std::chrono::milliseconds> PollPeriod(const cardstore::CardState& card)
+std::optional<std::chrono::milliseconds> PollPeriod(const cardstore::LoadedDesign& card)
 {
     const int secs = exchange::EffectiveInterface(card.interfaceSettings).secs;
     if (secs < 0)
@@ -31,7 +31,7 @@ std::optional<std::chrono::milliseconds> PollPeriod(const cardstore::CardState& 
 InterfaceScreenPresenter::InterfaceScreenPresenter(WorkstationSession& session, QObject* parent)
     : QObject(parent)
     , m_session(session)
-    , m_model(exchange::InterfaceGrid::SlotCaptions(session.card()))
+    , m_model(exchange::InterfaceGrid::SlotCaptions(session.card(), session.card()))
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &InterfaceScreenPresenter::poll);

@@ -22,7 +22,7 @@ QString PreviewPageText(int page, int pageCount)
     return QStringLiteral("Page %1\nSide %1 of %2\n").arg(page).arg(pageCount);
 }
 
-QPageSize PreviewPageSize(const cardstore::CardState& card, const printing::PrintState& state)
+QPageSize PreviewPageSize(const cardstore::LoadedDesign& card, const printing::PrintState& state)
 {
     const bool sized = card.cardSize && card.cardSize->width > 0 && card.cardSize->height > 0;
     // A design without a size prints at the size of a credit card.

@@ -28,7 +28,7 @@ std::vector<PreviewPage> PreviewPageList(render::PrintMode printMode);
 QString PreviewPageText(int page, int pageCount);
 // The page the preview shows the layout on (as the printer's page would be,
 // with A4 as the sheet for several cards).
-QPageSize PreviewPageSize(const cardstore::CardState& card, const printing::PrintState& state);
+QPageSize PreviewPageSize(const cardstore::LoadedDesign& card, const printing::PrintState& state);
 // Draws one page with the preview flag. The start position takes the card
 // position afterwards, as after printing.
 platform::Status DrawPreviewPage(QPainter& painter, const cardstore::CardState& card, const cardstore::CardEnv& env,

@@ -48,7 +48,7 @@ WorkstationSession::~WorkstationSession()
 
 capture::CaptureEnv WorkstationSession::captureEnv()
 {
-    return capture::CaptureEnv{m_card, settings::ProgramSettings(m_home.programIni()), m_reporter, m_captureHost};
+    return capture::CaptureEnv{m_card, m_card, settings::ProgramSettings(m_home.programIni()), m_reporter, m_captureHost};
 }
 
 void WorkstationSession::warn(const QString& text, platform::Message::Icon icon)

@@ -81,7 +81,7 @@ protected:
 
     capture::CaptureEnv capEnv()
     {
-        return capture::CaptureEnv{s, settings::ProgramSettings(tmp.home().programIni()), reporter, host};
+        return capture::CaptureEnv{s, s, settings::ProgramSettings(tmp.home().programIni()), reporter, host};
     }
     platform::ProfileFile ini() { return platform::ProfileFile(tmp.home().programIni()); }
 

@@ -27,13 +27,13 @@ TEST_F(PhotoSlotsTest, CardWithTwoPhotosGetsTwoSlotsSharingOneNoCameraSource)
     const cardstore::PhotoSlot& b = *s.photo(2);
     EXPECT_EQ(a.sourceLetter, QLatin1Char('a'));
     EXPECT_EQ(b.caption, QStringLiteral("Profile"));
-    EXPECT_EQ(a.frame, QRect(0, 0, 30, 40));
+    EXPECT_EQ(photos.display(1)->frame, QRect(0, 0, 30, 40));
     // A blank capture image at the source's picture size, display images at
     // its thumbnail size.
     EXPECT_EQ(a.image.image().size(), QSize(384, 256));
     EXPECT_EQ(a.image.bits(), 24);
-    EXPECT_EQ(a.display24.image().size(), QSize(174, 116));
-    EXPECT_EQ(a.display8.bits(), 8);
+    EXPECT_EQ(photos.display(1)->display24.image().size(), QSize(174, 116));
+    EXPECT_EQ(photos.display(1)->display8.bits(), 8);
     // 384 × 256 into 30 × 40: width trunc(30 × 256 / 40) = 192, centred.
     EXPECT_EQ(Edges(a.crop), (std::array<int, 4>{96, 0, 288, 256}));
     // 384 × 256 and 36 × 24 have the same ratio.
@@ -47,7 +47,7 @@ TEST_F(PhotoSlotsTest, CardWithoutPhotosStillHasSlotAFramedLikeTheSource)
     ASSERT_NE(s.photo(1), nullptr);
     EXPECT_EQ(s.photo(2), nullptr);
     EXPECT_FALSE(photos.sourceB);
-    EXPECT_EQ(s.photo(1)->frame, QRect(0, 0, 384, 256));
+    EXPECT_EQ(photos.display(1)->frame, QRect(0, 0, 384, 256));
     EXPECT_EQ(Edges(s.photo(1)->crop), (std::array<int, 4>{0, 0, 384, 256}));
 
     EXPECT_TRUE(OpenPhotoSources(photos, capEnv()));

@@ -23,6 +23,7 @@ protected:
         ASSERT_TRUE(OpenPhotoSources(photos, capEnv()));
     }
     cardstore::PhotoSlot& slotA() { return *s.photo(1); }
+    capture::PhotoDisplay& displayA() { return *photos.display(1); }
 };
 
 TEST_F(PicturesTest, FileSourceLoadsTheChosenPictureWhateverTheCaseOfItsEnding)
@@ -38,15 +39,15 @@ TEST_F(PicturesTest, FileSourceLoadsTheChosenPictureWhateverTheCaseOfItsEnding)
     EXPECT_EQ(photos.current->fileName, file);
     EXPECT_EQ(photos.current->loadFormat, 4);
     // Display images at the fitted size; the screen's one with a palette.
-    EXPECT_EQ(slotA().display8.image().size(), QSize(200, 150));
-    EXPECT_EQ(slotA().display8.bits(), 8);
-    EXPECT_EQ(slotA().display24.image().size(), QSize(200, 150));
-    const QColor shown = slotA().display8.image().pixelColor(100, 75);   // JPEG: nearly the colour
+    EXPECT_EQ(displayA().display8.image().size(), QSize(200, 150));
+    EXPECT_EQ(displayA().display8.bits(), 8);
+    EXPECT_EQ(displayA().display24.image().size(), QSize(200, 150));
+    const QColor shown = displayA().display8.image().pixelColor(100, 75);   // JPEG: nearly the colour
     EXPECT_NEAR(shown.red(), 40, 3);
     EXPECT_NEAR(shown.green(), 120, 3);
     EXPECT_NEAR(shown.blue(), 200, 3);
     EXPECT_EQ(Edges(slotA().crop), (std::array<int, 4>{87, 0, 312, 300}));
-    EXPECT_EQ(Edges(slotA().displayCrop), (std::array<int, 4>{43, 0, 156, 150}));
+    EXPECT_EQ(Edges(displayA().displayCrop), (std::array<int, 4>{43, 0, 156, 150}));
     EXPECT_EQ(host.busyDepth, 0);
     EXPECT_GT(host.busyShown, 0);
 
@@ -118,10 +119,10 @@ TEST_F(PicturesTest, ImportedPictureKeepsItsSizeAndShowsAtTheThumbnailSize)
     EXPECT_EQ(slotA().image.image().size(), QSize(400, 300));
     EXPECT_EQ(slotA().image.bits(), 24);
     EXPECT_EQ(photos.current->picture, (PictureSize{400, 300, 24}));
-    EXPECT_EQ(slotA().display8.image().size(), QSize(175, 132));
+    EXPECT_EQ(displayA().display8.image().size(), QSize(175, 132));
     EXPECT_EQ(Edges(slotA().crop), (std::array<int, 4>{87, 0, 312, 300}));
     // The display crop lies in the display images.
-    EXPECT_EQ(Edges(slotA().displayCrop), (std::array<int, 4>{38, 0, 136, 132}));
+    EXPECT_EQ(Edges(displayA().displayCrop), (std::array<int, 4>{38, 0, 136, 132}));
 }
 
 TEST_F(PicturesTest, EightBitPictureIsShownThroughItsOwnPalette)
@@ -132,22 +133,22 @@ TEST_F(PicturesTest, EightBitPictureIsShownThroughItsOwnPalette)
     scan.fill(1);
     ASSERT_TRUE(ImportDib(photos, capEnv(), scan));
     EXPECT_EQ(slotA().image.bits(), 8);
-    EXPECT_EQ(slotA().display8.image().pixelColor(3, 3), QColor(0, 0, 255));
+    EXPECT_EQ(displayA().display8.image().pixelColor(3, 3), QColor(0, 0, 255));
 }
 
 TEST_F(PicturesTest, LoadingKeepsTheDisplayWhenAskedOrWhileABatchPrints)
 {
     openWith(SourceKind::File);
     const QString file = writePicture("Pictures/p.png", 90, 60, Qt::green);
-    const QImage shown = slotA().display8.image();
+    const QImage shown = displayA().display8.image();
     ASSERT_TRUE(LoadPictureFile(photos, capEnv(), 1, file, 8, {.keepDisplay = true}));
-    EXPECT_EQ(slotA().display8.image(), shown);
+    EXPECT_EQ(displayA().display8.image(), shown);
     photos.batchPrinting = true;
     ASSERT_TRUE(LoadPictureFile(photos, capEnv(), 1, file, 8));
-    EXPECT_EQ(slotA().display8.image(), shown);
+    EXPECT_EQ(displayA().display8.image(), shown);
     photos.batchPrinting = false;
     ASSERT_TRUE(LoadPictureFile(photos, capEnv(), 1, file, 8));
-    EXPECT_EQ(slotA().display8.image().pixelColor(1, 1), QColor(Qt::green));
+    EXPECT_EQ(displayA().display8.image().pixelColor(1, 1), QColor(Qt::green));
     EXPECT_EQ(photos.current->picture, (PictureSize{90, 60, 24}));
 }
 

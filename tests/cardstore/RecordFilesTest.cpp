@@ -28,7 +28,7 @@ protected:
     QString under(const QString& dir, const QString& rest) const { return QDir::toNativeSeparators(dir + QLatin1Char('/') + rest); }
     RecordPath path(int slot, long long serial, const char* ext, bool letter = true)
     {
-        return RecordFilePath(state, *registryFor, slot, serial, QString::fromLatin1(ext),
+        return RecordFilePath(state, state, *registryFor, slot, serial, QString::fromLatin1(ext),
                               {.withLetter = letter, .createDirectories = false});
     }
     CardState state;
@@ -60,7 +60,7 @@ TEST_F(RecordFilesTest, TreeLayoutFollowsTheSerialInHexadecimal)
     }
     // Writing paths make their directories; reading paths do not.
     EXPECT_FALSE(QDir(under(photoDir(), QStringLiteral("00/00/4d"))).exists());
-    const RecordPath made = RecordFilePath(state, *registryFor, 1, 1234, QStringLiteral(".JPG"), {});
+    const RecordPath made = RecordFilePath(state, state, *registryFor, 1, 1234, QStringLiteral(".JPG"), {});
     EXPECT_FALSE(made.error);
     EXPECT_TRUE(QDir(under(photoDir(), QStringLiteral("00/00/4d"))).exists());
 }

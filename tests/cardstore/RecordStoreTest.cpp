@@ -63,7 +63,7 @@ protected:
 
     QString photoPath(long long serial)
     {
-        return RecordFilePath(s, CardRegistry(tmp.home()), 1, serial, QStringLiteral(".JPG"), {.createDirectories = false}).path;
+        return RecordFilePath(s, s, CardRegistry(tmp.home()), 1, serial, QStringLiteral(".JPG"), {.createDirectories = false}).path;
     }
 
     std::optional<RecordRow> row(long long serial) { return s.records->FindRecord(serial).value(); }
@@ -251,7 +251,7 @@ TEST_F(RecordStoreTest, ARecordIsWrittenOnlyWithItsPhotoAndSignature)
 
     // A signature that cannot be written fails the save the same way.
     newCard();
-    const QString signature = RecordFilePath(s, CardRegistry(tmp.home()), 1, 8, QStringLiteral(".SIG"),
+    const QString signature = RecordFilePath(s, s, CardRegistry(tmp.home()), 1, 8, QStringLiteral(".SIG"),
                                              {.withLetter = false, .createDirectories = true})
                                   .path;
     ASSERT_TRUE(QDir().mkpath(StagedName(signature)));
@@ -401,7 +401,7 @@ TEST_F(RecordStoreTest, DeleteRemovesRowAndFiles)
 {
     ASSERT_TRUE(saveAs(2, QStringLiteral("Gone")).ok());
     const QString photo = photoPath(2);
-    const QString sig = RecordFilePath(s, CardRegistry(tmp.home()), 1, 2, QStringLiteral(".SIG"),
+    const QString sig = RecordFilePath(s, s, CardRegistry(tmp.home()), 1, 2, QStringLiteral(".SIG"),
                                        {.withLetter = false, .createDirectories = false}).path;
     ASSERT_TRUE(QFile::exists(photo));
     ASSERT_TRUE(QFile::exists(sig));
@@ -440,7 +440,7 @@ TEST_F(RecordStoreTest, RecoveryCompletesOrUndoesAnInterruptedSave)
         if (committed) {
             ASSERT_TRUE(platform::ReplaceFile(stagedSignature->staged, stagedSignature->final).ok());
         }
-        const QString journal = StagedName(RecordFilePath(s, CardRegistry(tmp.home()), 1, 8, QStringLiteral(".PND"),
+        const QString journal = StagedName(RecordFilePath(s, s, CardRegistry(tmp.home()), 1, 8, QStringLiteral(".PND"),
                                                           {.withLetter = false})
                                                .path);
         QFile j(journal);
@@ -485,7 +485,7 @@ TEST_F(RecordStoreTest, RecoveryCompletesOrUndoesAnInterruptedSave)
 TEST_F(RecordStoreTest, ARunFindsRecordFilesWhoseNamesDifferInCase)
 {
     const auto signaturePath = [&](long long serial) {
-        return RecordFilePath(s, CardRegistry(tmp.home()), 1, serial, QStringLiteral(".SIG"),
+        return RecordFilePath(s, s, CardRegistry(tmp.home()), 1, serial, QStringLiteral(".SIG"),
                               {.withLetter = false, .createDirectories = false})
             .path;
     };
@@ -594,8 +594,8 @@ TEST_F(CardFixture, SecondPhotoSlotFollowsTheRecord)
     s.fields.values[1] = QStringLiteral("Ann");
     ASSERT_TRUE(SaveRecord(s, env()).ok()) << reporter.texts().join(u'|').toStdString();
     const CardRegistry registry(tmp.home());
-    const QString first = RecordFilePath(s, registry, 1, 4, QStringLiteral(".JPG"), {.createDirectories = false}).path;
-    const QString second = RecordFilePath(s, registry, 2, 4, QStringLiteral(".JPG"), {.createDirectories = false}).path;
+    const QString first = RecordFilePath(s, s, registry, 1, 4, QStringLiteral(".JPG"), {.createDirectories = false}).path;
+    const QString second = RecordFilePath(s, s, registry, 2, 4, QStringLiteral(".JPG"), {.createDirectories = false}).path;
     EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("4a.JPG"));    // the slots' letters
     EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("4t.JPG"));
     ASSERT_TRUE(QFile::exists(first));
@@ -633,7 +633,7 @@ TEST_F(RecordStoreTest, NextSaveDiscardsWhatAKilledSaveLeft)
     ASSERT_TRUE(staged.ok());
     ASSERT_TRUE(s.records->WriteRecord(killedRow).ok());
     const QString journal = StagedName(
-        RecordFilePath(s, CardRegistry(tmp.home()), 1, 8, QStringLiteral(".PND"), {.withLetter = false}).path);
+        RecordFilePath(s, s, CardRegistry(tmp.home()), 1, 8, QStringLiteral(".PND"), {.withLetter = false}).path);
     tmp.write(QDir(tmp.dir()).relativeFilePath(journal),
               RecordDigest(killedRow) + '\n' + staged->staged.toUtf8() + '\t' + staged->final.toUtf8() + '\n');
 
@@ -659,7 +659,7 @@ TEST_F(RecordStoreTest, APlainNamedJournalIsActedOnOnlyWhenStale)
     auto staged = WritePhotoFile(s, CardRegistry(tmp.home()), 1, 8);
     ASSERT_TRUE(staged.ok());
     const QString journal =
-        RecordFilePath(s, CardRegistry(tmp.home()), 1, 8, QStringLiteral(".PND"), {.withLetter = false}).path;
+        RecordFilePath(s, s, CardRegistry(tmp.home()), 1, 8, QStringLiteral(".PND"), {.withLetter = false}).path;
     tmp.write(QDir(tmp.dir()).relativeFilePath(journal),
               RecordDigest(row8) + '\n' + staged->staged.toUtf8() + '\t' + staged->final.toUtf8() + '\n');
 
@@ -692,7 +692,7 @@ TEST_F(RecordStoreTest, StagedFilesNeverFollowALink)
     ASSERT_TRUE(QDir().mkpath(QFileInfo(photo).path()));
     ASSERT_TRUE(QFile::link(outside, StagedName(photo)));
     const QString journal = StagedName(
-        RecordFilePath(s, CardRegistry(tmp.home()), 1, 9, QStringLiteral(".PND"), {.withLetter = false}).path);
+        RecordFilePath(s, s, CardRegistry(tmp.home()), 1, 9, QStringLiteral(".PND"), {.withLetter = false}).path);
     ASSERT_TRUE(QFile::link(outside, journal));
     setPhoto(qRgb(0, 250, 0));
     ASSERT_TRUE(saveAs(9, QStringLiteral("Linked")).ok()) << reporter.texts().join(u'|').toStdString();

@@ -71,7 +71,7 @@ TEST_F(ScannerCaptureTest, FirstPictureFromANewSourceAsksForTheDeviceLaterOnesDo
     EXPECT_EQ(slot.image.image().size(), scanned);
     EXPECT_FALSE(slot.image.isBlack());
     EXPECT_EQ(photos.current->picture.width, scanned.width());
-    EXPECT_EQ(slot.display8.image().size(), QSize(175, 132));
+    EXPECT_EQ(photos.display(1)->display8.image().size(), QSize(175, 132));
     EXPECT_EQ(slot.crop, FitCrop(scanned, QRect(0, 0, 30, 40)));
 
     ScannerPhotoCommand(photos, *connection);
@@ -102,14 +102,14 @@ TEST_F(ScannerCaptureTest, ScanIntoSlotIsStoredWithTheRecord)
 {
     loadCard({{30, 40}});
     (void)cardstore::ClearCard(s, env());
-    ASSERT_TRUE(cli::ScanIntoSlot(s, env(), QStringLiteral("test:0"), {{{"mode", "Color"}}}));
+    ASSERT_TRUE(cli::ScanIntoSlot(s, s, env(), QStringLiteral("test:0"), {{{"mode", "Color"}}}));
     EXPECT_FALSE(s.photoAEmpty);
     const QSize scanned = s.photo(1)->image.image().size();
     ASSERT_FALSE(scanned.isEmpty());
 
     s.currentSerial = 7;
     ASSERT_TRUE(cardstore::SaveRecord(s, env()).ok()) << reporter.texts().join('\n').toStdString();
-    const QString file = cardstore::RecordFilePath(s, cardstore::CardRegistry(tmp.home()), 1, 7, ".JPG",
+    const QString file = cardstore::RecordFilePath(s, s, cardstore::CardRegistry(tmp.home()), 1, 7, ".JPG",
                                                    {.createDirectories = false})
                              .path;
     EXPECT_EQ(capturetest::GmIdentify("%w %h", file), QStringLiteral("%1 %2").arg(scanned.width()).arg(scanned.height()));
@@ -119,7 +119,7 @@ TEST_F(ScannerCaptureTest, ScanIntoSlotFromAMissingDeviceLeavesThePhotoEmpty)
 {
     loadCard({{30, 40}});
     (void)cardstore::ClearCard(s, env());
-    const platform::Status scanned = cli::ScanIntoSlot(s, env(), QStringLiteral("test:7"));
+    const platform::Status scanned = cli::ScanIntoSlot(s, s, env(), QStringLiteral("test:7"));
     EXPECT_FALSE(scanned);
     EXPECT_TRUE(scanned.error().startsWith(QStringLiteral("test:7: ")));
     EXPECT_EQ(reporter.texts(), QStringList{"A TWAIN capture error has occurred."});

@@ -121,7 +121,7 @@ TEST_F(SpreadsheetTest, RowsBecomeNewRecords)
     EXPECT_EQ(value(rows[0], NoteCol), "with, comma");
     EXPECT_EQ(value(rows[0], DateCol), render::DisplayToStored(render::TodayText(1), 1));
     EXPECT_EQ(rows[0].flags, 0);
-    EXPECT_TRUE(QFile::exists(cardstore::RecordFilePath(s, cardstore::CardRegistry(tmp.home()), 1, 3, QStringLiteral(".JPG"),
+    EXPECT_TRUE(QFile::exists(cardstore::RecordFilePath(s, s, cardstore::CardRegistry(tmp.home()), 1, 3, QStringLiteral(".JPG"),
                                                         {.createDirectories = false})
                                   .path));
 

@@ -134,7 +134,7 @@ TEST_F(UniversalInterfaceTest, IncomingPhotoIsStoredThenDeleted)
     EXPECT_EQ(result.taken[1].status, 2);
     EXPECT_FALSE(QFile::exists(unidata() + QStringLiteral("/1234a.jpg")));
     EXPECT_TRUE(QFile::exists(unidata() + QStringLiteral("/1234a.png")));
-    const QString stored = cardstore::RecordFilePath(s, cardstore::CardRegistry(tmp.home()), 1, 1, QStringLiteral(".JPG"),
+    const QString stored = cardstore::RecordFilePath(s, s, cardstore::CardRegistry(tmp.home()), 1, 1, QStringLiteral(".JPG"),
                                                      {.createDirectories = false})
                                .path;
     const QImage back(stored);

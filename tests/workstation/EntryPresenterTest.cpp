@@ -474,7 +474,7 @@ protected:
 TEST_F(AbsecChipEntry, TheCardsChipSettingsChooseTheEncoderAndTheDropDown)
 {
     EXPECT_EQ(session->chipEncoderKind(), 1);
-    const auto choices = workstation::ChipChoices(session->card());
+    const auto choices = workstation::ChipChoices(session->card(), session->card());
     ASSERT_EQ(choices.size(), 1u);
     EXPECT_EQ(choices[0].slot, 2);
     EXPECT_EQ(choices[0].entries->size(), 2u);

@@ -50,7 +50,7 @@ TEST_F(EntryFixture, OneCardFromPictureFileToPrintedPdf)
     EXPECT_EQ(row->values[1], QStringLiteral("Ann Lee"));
     EXPECT_EQ(row->values[2], QStringLiteral("CARD-0042"));
     const cardstore::RecordPath photo =
-        cardstore::RecordFilePath(session->card(), session->env().registry, 1, serial, QStringLiteral(".jpg"),
+        cardstore::RecordFilePath(session->card(), session->card(), session->env().registry, 1, serial, QStringLiteral(".jpg"),
                                   {.withLetter = true, .createDirectories = false, .findExisting = true});
     const QImage stored(photo.path);
     ASSERT_FALSE(stored.isNull()) << photo.path.toStdString();

@@ -17,8 +17,9 @@ CardValidity CardValidity::Read(const cardstore::CardEnv& env)
 
 bool CardValidity::check(const cardstore::CardState& card, platform::Reporter& reporter) const
 {
-    const bool barcodes = ValidateBarcodes(cardstore::CardRenderInput(card), m_barcodes, reporter) == 1;
-    const bool stripes = ValidateStripes(card, StripeEnv{reporter, m_stripes, m_barcodes.regional.countryCode});
+    const render::RenderInput input = cardstore::CardRenderInput(card);
+    const bool barcodes = ValidateBarcodes(input, m_barcodes, reporter) == 1;
+    const bool stripes = ValidateStripes(input, StripeEnv{reporter, m_stripes, m_barcodes.regional.countryCode});
     return barcodes && stripes;
 }
 

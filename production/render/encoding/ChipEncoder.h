@@ -1,7 +1,8 @@
 #pragma once
 
 #include "cardstore/CardRegistry.h"
-#include "cardstore/CardState.h"
+#include "cardstore/EntryData.h"
+#include "cardstore/LoadedDesign.h"
 #include "platform/core/Result.h"
 #include "platform/process/RunningProgram.h"
 
@@ -15,7 +16,7 @@ namespace render {
 // The text the screens show when the Absec encoder cannot be started.
 QString AbsecMissingText();   // "Cannot located Absec chip encoding program (Absec.exe)"
 
-// The Absec encoder's arguments: six items, each passed as one argument
+// The Absec encoder's arguments for the card's chip and the typed entry: six items, each passed as one argument
 // "[" + item + "]":
 //  1. the value of the entry slot of chip link 1;
 //  2. the value for chip link 3;
@@ -26,7 +27,7 @@ QString AbsecMissingText();   // "Cannot located Absec chip encoding program (Ab
 //  6. the request number in decimal, which the encoder's caller uses to tell
 //     its requests apart.
 // A link of 0 gives the value of entry slot 0, the card date.
-QStringList AbsecArguments(const cardstore::CardState& state, long long requestNumber);
+QStringList AbsecArguments(const cardstore::ChipState& chip, const cardstore::EntryData& entry, long long requestNumber);
 
 // One run of the Absec encoder. Its reply is the program's exit status:
 // finished(true) ("done") for 0, finished(false) ("failed") for any other
@@ -53,18 +54,19 @@ private:
 // programs carry the extension; found without regard to case) with
 // AbsecArguments, without a shell. Fails with AbsecMissingText when the
 // program file is missing or cannot be started.
-platform::Result<std::unique_ptr<AbsecEncoderRun>> RunAbsecEncoder(const cardstore::CardState& state,
+platform::Result<std::unique_ptr<AbsecEncoderRun>> RunAbsecEncoder(const cardstore::ChipState& chip,
+                                                                    const cardstore::EntryData& entry,
                                                                     const cardstore::CardRegistry& registry,
                                                                     long long requestNumber);
 
 // RunAbsecEncoder, then waits for the reply: true done, false failed.
-platform::Result<bool> RunAbsecEncoderAndWait(const cardstore::CardState& state,
+platform::Result<bool> RunAbsecEncoderAndWait(const cardstore::ChipState& chip, const cardstore::EntryData& entry,
                                               const cardstore::CardRegistry& registry, long long requestNumber);
 
-// Starts the program "mifare" of the program directory with the current
-// serial in decimal as its one argument, on its own and without waiting. The
+// Starts the program "mifare" of the program directory with serial (the
+// record in hand's) in decimal as its one argument, on its own and without waiting. The
 // result only says whether it started; what the encoder then does is not
 // followed.
-platform::Status RunMifareEncoder(const cardstore::CardState& state, const cardstore::CardRegistry& registry);
+platform::Status RunMifareEncoder(long long serial, const cardstore::CardRegistry& registry);
 
 } // namespace render

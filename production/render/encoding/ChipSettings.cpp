@@ -1,5 +1,7 @@
 #include "render/encoding/ChipSettings.h"
 
+#include "cardstore/EntryData.h"
+
 #include <array>
 
 namespace render {

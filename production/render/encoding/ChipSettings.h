@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cardstore/CardState.h"
+#include "cardstore/LoadedDesign.h"
 
 #include <QString>
 

@@ -13,8 +13,7 @@ namespace render {
 namespace {
 
 namespace FT = carddb::FieldType;
-using cardstore::CardObject;
-using cardstore::CardState;
+using carddb::CardObject;
 
 // Widest "s" padding used: one more than the longest track.
 constexpr int MaxPadding = 107;
@@ -27,34 +26,34 @@ QString CompactDate(const QString& display, int countryCode)
 }
 
 // The pieces one part contributes to track index t (0 to 2).
-std::vector<QString> Contributions(const CardState& state, const cardstore::StripeDefinition::Part& part, int t,
+std::vector<QString> Contributions(const RenderInput& card, const cardstore::StripeDefinition::Part& part, int t,
                                    int countryCode)
 {
     const QChar kind = part.kind;
     const int n = part.number;
     std::vector<QString> pieces;
     if (kind == QLatin1Char('S')) {
-        pieces.push_back(SerialText(state.currentSerial));
+        pieces.push_back(SerialText(card.serial));
     } else if (kind == QLatin1Char('s')) {
-        const QString digits = QString::number(static_cast<quint32>(state.currentSerial));
+        const QString digits = QString::number(static_cast<quint32>(card.serial));
         pieces.push_back(ZeroPadded(digits, std::clamp(n, 0, MaxPadding)));
     } else if (kind == QLatin1Char('U') || kind == QLatin1Char('u')) {
-        for (const CardObject& o : state.objects) {
+        for (const CardObject& o : card.objects) {
             if ((o.kind != FT::UserField && o.kind != FT::Date) || o.fieldNumber != n)
                 continue;
             if (o.kind == FT::Date || n == 1)
-                pieces.push_back(CompactDate(state.fields.values[0], countryCode));
+                pieces.push_back(CompactDate(card.value(0), countryCode));
             else
-                pieces.push_back(state.fields.values[state.fields.slotOf(n)]);
+                pieces.push_back(card.value(card.slotOf(n)));
             break;
         }
     } else if (kind == QLatin1Char('E') || kind == QLatin1Char('e')) {
-        for (const CardObject& o : state.objects) {
+        for (const CardObject& o : card.objects) {
             if (o.kind != FT::DateSpecial || o.fieldNumber != n)
                 continue;
-            if (o.dateSourceSlot < 0 || o.dateSourceSlot >= cardstore::MaxSlots)
+            if (o.dateSourceSlot < 0 || o.dateSourceSlot >= MaxFieldSlots)
                 continue;
-            const QString& base = state.fields.values[o.dateSourceSlot];
+            const QString base = card.value(o.dateSourceSlot);
             if (base.isEmpty())
                 continue;
             const QString date =
@@ -64,19 +63,19 @@ std::vector<QString> Contributions(const CardState& state, const cardstore::Stri
             pieces.push_back(t == 0 ? date : DisplayToStored(date, countryCode, StoredForm::Compact));
         }
     } else if (kind == QLatin1Char('L') || kind == QLatin1Char('l')) {
-        for (const CardObject& o : state.objects)
+        for (const CardObject& o : card.objects)
             if (o.kind == FT::Label && o.fieldNumber == n)
                 pieces.push_back(o.content);
     }
     return pieces;
 }
 
-QString TrackText(const CardState& state, const std::array<cardstore::StripeDefinition::Part, 3>& parts, int t,
+QString TrackText(const RenderInput& card, const std::array<cardstore::StripeDefinition::Part, 3>& parts, int t,
                   QChar separator, int countryCode)
 {
     QString text;
     for (const auto& part : parts) {
-        for (const QString& piece : Contributions(state, part, t, countryCode)) {
+        for (const QString& piece : Contributions(card, part, t, countryCode)) {
             if (!text.isEmpty() && !separator.isNull())
                 text += separator;
             text += piece;
@@ -122,7 +121,7 @@ QString TrackFailure(int track, const QString& text, QChar separator, bool isoCh
         .arg(track);
 }
 
-ComposedStripe ComposeStripe(const CardState& state, const CardObject& stripe, const StripeEnv& env)
+ComposedStripe ComposeStripe(const RenderInput& card, const CardObject& stripe, const StripeEnv& env)
 {
     const auto def = cardstore::StripeDefinition::Parse(stripe.content);
     ComposedStripe out;
@@ -130,7 +129,7 @@ ComposedStripe ComposeStripe(const CardState& state, const CardObject& stripe, c
     for (int t = 0; t < 3; ++t) {
         const QChar configured = env.settings.sentinels[t].separator;
         const QChar separator = env.settings.fieldSeparators ? configured : QChar();
-        out.tracks[t] = TrackText(state, def.tracks[t], t, separator, env.countryCode);
+        out.tracks[t] = TrackText(card, def.tracks[t], t, separator, env.countryCode);
         out.failures[t] = TrackFailure(t + 1, out.tracks[t], configured, env.settings.isoCharacters);
         if (!out.failures[t].isEmpty())
             env.reporter.show(platform::Message{platform::ProgramCaption(), out.failures[t],
@@ -139,11 +138,11 @@ ComposedStripe ComposeStripe(const CardState& state, const CardObject& stripe, c
     return out;
 }
 
-bool ValidateStripes(const CardState& state, const StripeEnv& env)
+bool ValidateStripes(const RenderInput& card, const StripeEnv& env)
 {
     bool passed = true;
-    for (const CardObject& o : state.objects)
-        if (o.kind == FT::Stripe && !ComposeStripe(state, o, env).passed())
+    for (const CardObject& o : card.objects)
+        if (o.kind == FT::Stripe && !ComposeStripe(card, o, env).passed())
             passed = false;
     return passed;
 }

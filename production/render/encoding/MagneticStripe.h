@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cardstore/CardState.h"
 #include "platform/core/Reporter.h"
 #include "render/encoding/MagstripeSettings.h"
+#include "render/input/RenderInput.h"
 
 #include <QString>
 
@@ -10,7 +10,7 @@
 
 namespace render {
 
-// What composing and checking stripes needs besides the card.
+// What composing and checking stripes needs besides the record.
 struct StripeEnv {
     platform::Reporter& reporter;
     MagstripeSettings settings;
@@ -29,8 +29,8 @@ struct ComposedStripe {
 // Longest text of each track, in characters.
 constexpr std::array<int, 3> TrackLimits{78, 39, 106};
 
-// Composes the three tracks of the stripe object from the card's field values
-// and current serial, checks them and shows the message of every failing track
+// Composes the three tracks of the stripe object from the record's field values
+// and serial, checks them and shows the message of every failing track
 // (program caption, stop icon). Track 3 is checked only when it holds text.
 // A definition that cannot be read contributes nothing and passes.
 //
@@ -46,11 +46,11 @@ constexpr std::array<int, 3> TrackLimits{78, 39, 106};
 //       value that gives no date contributes nothing;
 //  "L"  every label with that field number: its text;
 //  other kinds contribute nothing.
-ComposedStripe ComposeStripe(const cardstore::CardState& state, const cardstore::CardObject& stripe,
+ComposedStripe ComposeStripe(const RenderInput& card, const carddb::CardObject& stripe,
                              const StripeEnv& env);
 
 // ComposeStripe for every stripe object in list order; true when all passed.
-bool ValidateStripes(const cardstore::CardState& state, const StripeEnv& env);
+bool ValidateStripes(const RenderInput& card, const StripeEnv& env);
 
 // The message for a track text that fails its checks, empty when it passes.
 // track 1 to 3. Length first; then, with isoCharacters, the character set:

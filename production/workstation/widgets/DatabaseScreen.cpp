@@ -239,7 +239,7 @@ bool DatabaseScreen::restoreLayout()
 
 void DatabaseScreen::print()
 {
-    PrintOptionsDialog dialog(DefaultPrintOptions(m_session.settings()), MatchFields(m_session.card()),
+    PrintOptionsDialog dialog(DefaultPrintOptions(m_session.settings()), MatchFields(m_session.card(), m_session.card()),
                               !m_presenter.model().serialsOf(selectedRows()).empty(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;

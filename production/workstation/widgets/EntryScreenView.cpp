@@ -186,7 +186,8 @@ QWidget* EntryScreenView::buildForm()
     grid->setColumnStretch(1, 1);
     grid->setVerticalSpacing(6);
     m_fields.resize(ShownSlots);
-    const auto chip = m_screen == EntryScreen::Advanced ? ChipChoices(m_session.card()) : std::vector<ChipChoice>{};
+    const cardstore::CardState& card = m_session.card();
+    const auto chip = m_screen == EntryScreen::Advanced ? ChipChoices(card, card) : std::vector<ChipChoice>{};
     for (int slot = 0; slot < ShownSlots; ++slot) {
         FieldRow& row = m_fields[static_cast<size_t>(slot)];
         row.caption = new QLabel(fields);

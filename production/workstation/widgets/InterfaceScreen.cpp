@@ -102,7 +102,11 @@ void InterfaceScreen::run(Command command)
     }
 }
 
-void InterfaceScreen::refresh() { m_presenter.model().setCaptions(exchange::InterfaceGrid::SlotCaptions(m_session.card())); }
+void InterfaceScreen::refresh()
+{
+    const cardstore::CardState& card = m_session.card();
+    m_presenter.model().setCaptions(exchange::InterfaceGrid::SlotCaptions(card, card));
+}
 
 std::vector<int> InterfaceScreen::selectedRows() const
 {

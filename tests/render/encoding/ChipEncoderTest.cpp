@@ -109,7 +109,7 @@ protected:
 TEST_F(ChipEncoderTest, AbsecReceivesEachItemAsOneArgument)
 {
     writeEncoder(QStringLiteral("Absec"), 0);
-    const auto done = RunAbsecEncoderAndWait(state, cardstore::CardRegistry(tmp.home()), 4242);
+    const auto done = RunAbsecEncoderAndWait(state.chip, state, cardstore::CardRegistry(tmp.home()), 4242);
     ASSERT_TRUE(done.ok()) << done.error().toStdString();
     EXPECT_TRUE(done.value());
     EXPECT_EQ(recordedArguments(), ExpectedAbsecArguments());
@@ -121,7 +121,7 @@ TEST_F(ChipEncoderTest, AbsecReplyArrivesAsFinishedSignal)
         SCOPED_TRACE(status);
         QFile::remove(recordFile());
         writeEncoder(QStringLiteral("Absec"), status);
-        auto run = RunAbsecEncoder(state, cardstore::CardRegistry(tmp.home()), 4242);
+        auto run = RunAbsecEncoder(state.chip, state, cardstore::CardRegistry(tmp.home()), 4242);
         ASSERT_TRUE(run.ok()) << run.error().toStdString();
         std::optional<bool> reply;
         QEventLoop loop;
@@ -137,7 +137,7 @@ TEST_F(ChipEncoderTest, AbsecReplyArrivesAsFinishedSignal)
         EXPECT_EQ(recordedArguments(), ExpectedAbsecArguments());
     }
     writeEncoder(QStringLiteral("Absec"), 3);
-    const auto failed = RunAbsecEncoderAndWait(state, cardstore::CardRegistry(tmp.home()), 4242);
+    const auto failed = RunAbsecEncoderAndWait(state.chip, state, cardstore::CardRegistry(tmp.home()), 4242);
     ASSERT_TRUE(failed.ok());
     EXPECT_FALSE(failed.value());
 }
@@ -145,17 +145,17 @@ TEST_F(ChipEncoderTest, AbsecReplyArrivesAsFinishedSignal)
 TEST_F(ChipEncoderTest, AbsecIsFoundWithoutRegardToCaseAndMissingOneIsReported)
 {
     const cardstore::CardRegistry registry(tmp.home());
-    const auto missing = RunAbsecEncoder(state, registry, 1);
+    const auto missing = RunAbsecEncoder(state.chip, state, registry, 1);
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error(), QStringLiteral("Cannot located Absec chip encoding program (Absec.exe)"));
 
     writeEncoder(QStringLiteral("ABSEC"), 0, false);   // present but cannot be started
-    const auto unstartable = RunAbsecEncoder(state, registry, 1);
+    const auto unstartable = RunAbsecEncoder(state.chip, state, registry, 1);
     ASSERT_FALSE(unstartable.ok());
     EXPECT_EQ(unstartable.error(), AbsecMissingText());
 
     writeEncoder(QStringLiteral("ABSEC"), 0);
-    const auto done = RunAbsecEncoderAndWait(state, registry, 1);
+    const auto done = RunAbsecEncoderAndWait(state.chip, state, registry, 1);
     ASSERT_TRUE(done.ok()) << done.error().toStdString();
     EXPECT_TRUE(done.value());
 }
@@ -165,7 +165,7 @@ TEST_F(ChipEncoderTest, UnlinkedChipPassesTheCardDate)
 {
     state.chip = cardstore::ChipState{};
     state.fields.values[0] = QStringLiteral("Jan 05 2001");
-    EXPECT_EQ(AbsecArguments(state, -7),
+    EXPECT_EQ(AbsecArguments(state.chip, state, -7),
               (QStringList{QStringLiteral("[Jan 05 2001]"), QStringLiteral("[Jan 05 2001]"),
                            QStringLiteral("[Jan 05 2001]"), QStringLiteral("[an 05 2001]"), QStringLiteral("[]"),
                            QStringLiteral("[-7]")}));
@@ -176,7 +176,7 @@ TEST_F(ChipEncoderTest, DroppingARunLeavesTheEncoderRunning)
 {
     writeEncoder(QStringLiteral("Absec"), 0, true, "0.5");
     {
-        auto run = RunAbsecEncoder(state, cardstore::CardRegistry(tmp.home()), 4242);
+        auto run = RunAbsecEncoder(state.chip, state, cardstore::CardRegistry(tmp.home()), 4242);
         ASSERT_TRUE(run.ok()) << run.error().toStdString();
         ASSERT_TRUE(run.value()->running());
     }
@@ -186,11 +186,11 @@ TEST_F(ChipEncoderTest, DroppingARunLeavesTheEncoderRunning)
 TEST_F(ChipEncoderTest, MifareGetsTheSerialAndIsNotWaitedFor)
 {
     const cardstore::CardRegistry registry(tmp.home());
-    EXPECT_FALSE(RunMifareEncoder(state, registry).ok());
+    EXPECT_FALSE(RunMifareEncoder(state.currentSerial, registry).ok());
 
     writeEncoder(QStringLiteral("mifare"), 3);
     state.currentSerial = 1234;
-    const auto started = RunMifareEncoder(state, registry);
+    const auto started = RunMifareEncoder(state.currentSerial, registry);
     ASSERT_TRUE(started.ok()) << started.error().toStdString();
     EXPECT_EQ(awaitRecordedArguments(), QStringList{QStringLiteral("1234")});
 }

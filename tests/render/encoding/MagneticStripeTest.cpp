@@ -1,6 +1,7 @@
 #include "tests/cardstore/CardFixture.h"
 
 #include "carddb/Schema.h"
+#include "cardstore/CardRenderInput.h"
 #include "render/encoding/MagneticStripe.h"
 
 #include <utility>
@@ -63,7 +64,7 @@ protected:
 
     ComposedStripe compose(const QString& content, const MagstripeSettings& settings = {})
     {
-        return ComposeStripe(state, StripeObject(content), StripeEnv{reporter, settings, 44});
+        return ComposeStripe(cardstore::CardRenderInput(state), StripeObject(content), StripeEnv{reporter, settings, 44});
     }
 };
 
@@ -191,7 +192,7 @@ TEST_F(ValidateStripesTest, ReportsEveryFailingTrack)
     state.fields.values[1] = QStringLiteral("12AB");
 
     MagstripeSettings iso;
-    EXPECT_FALSE(ValidateStripes(state, StripeEnv{reporter, iso, 44}));
+    EXPECT_FALSE(ValidateStripes(cardstore::CardRenderInput(state), StripeEnv{reporter, iso, 44}));
     EXPECT_EQ(reporter.texts(),
               (QStringList{
                   QStringLiteral("Magstripe Error - Track 1 data contains invalid characters.\n\n"
@@ -207,11 +208,11 @@ TEST_F(ValidateStripesTest, ReportsEveryFailingTrack)
     reporter.messages.clear();
     MagstripeSettings lengthsOnly;
     lengthsOnly.isoCharacters = false;
-    EXPECT_TRUE(ValidateStripes(state, StripeEnv{reporter, lengthsOnly, 44}));
+    EXPECT_TRUE(ValidateStripes(cardstore::CardRenderInput(state), StripeEnv{reporter, lengthsOnly, 44}));
     EXPECT_TRUE(reporter.messages.empty());
 
     state.fields.values[1] = QString(40, QLatin1Char('7'));   // track 2 too long, track 3 fine
-    EXPECT_FALSE(ValidateStripes(state, StripeEnv{reporter, lengthsOnly, 44}));
+    EXPECT_FALSE(ValidateStripes(cardstore::CardRenderInput(state), StripeEnv{reporter, lengthsOnly, 44}));
     EXPECT_EQ(reporter.texts(), QStringList{QStringLiteral("Magstripe Error - Track 2 data exceeds 39 characters.")});
 }
 
