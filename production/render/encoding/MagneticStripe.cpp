@@ -12,7 +12,7 @@ namespace render {
 
 namespace {
 
-namespace FT = carddb::FieldType;
+using FT = carddb::FieldType;
 using cardstore::CardObject;
 using cardstore::CardState;
 

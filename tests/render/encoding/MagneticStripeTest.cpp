@@ -7,7 +7,7 @@
 #include <vector>
 
 using namespace render;
-namespace FT = carddb::FieldType;
+using FT = carddb::FieldType;
 
 namespace {
 
@@ -22,7 +22,7 @@ cardstore::CardObject StripeObject(const QString& content)
 carddb::ObjectRow StripeRow(const QString& content)
 {
     carddb::ObjectRow row;
-    row.fieldType = FT::Stripe;
+    row.fieldType = carddb::StoredCode(FT::Stripe);
     row.content = content;
     return row;
 }
@@ -46,7 +46,7 @@ protected:
         card.label(QStringLiteral("ACME"), 30, 1, 20, 5).fieldIndex = 5;
         card.label(QStringLiteral("Dept 7"), 30, 7, 20, 5).fieldIndex = 5;
         carddb::ObjectRow special;
-        special.fieldType = FT::DateSpecial;
+        special.fieldType = carddb::StoredCode(FT::DateSpecial);
         special.fieldIndex = 1;
         special.barIndex = 4;
         special.dateInc = QStringLiteral("0,0,3");
