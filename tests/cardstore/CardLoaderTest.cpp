@@ -170,6 +170,29 @@ TEST_F(CardFixture, ThirdPhotoIsNotAPhotoAndThumbprintFillsSecondSlot)
     EXPECT_EQ(FindKind(s, FT::Photo, 1)->fieldNumber, 3);   // never drawn
 }
 
+// Codes no kind or flag names (written by another tool) are kept as read, not
+// taken for a disabled object.
+TEST_F(CardFixture, UnknownKindAndFlagCodesKeepTheirValues)
+{
+    carddb::CardBuilder card;
+    carddb::ObjectRow odd;
+    odd.fieldType = 16384;
+    odd.flag = 32 + 2.9;   // an unnamed bit and WordWrap; the fraction dropped
+    odd.frontSide = false;
+    card.object(odd);
+    addCard(QStringLiteral("Odd"), card);
+
+    CardState s;
+    load(s, QStringLiteral("Odd"));
+    ASSERT_EQ(s.objects.size(), 1u);
+    const CardObject& o = s.objects.front();
+    EXPECT_EQ(carddb::StoredCode(o.kind), 16384);
+    EXPECT_NE(o.kind, FT::Ignored);
+    EXPECT_EQ(carddb::StoredCode(o.flags), 34);
+    EXPECT_TRUE(o.flags.testFlag(carddb::ObjectFlag::WordWrap));
+    EXPECT_TRUE(carddb::NamesForFieldType(o.kind).name.isEmpty());
+}
+
 TEST_F(CardFixture, CodabarStartStopCharacters)
 {
     struct Case {
