@@ -131,7 +131,7 @@ bool Build(const QString& home, int cards)
     design.barcode(8, -1, 31, 34, 51, 16);   // Code 39 of the serial
     // A graphic's name is read after the photo directory: "\\logo.png".
     carddb::ObjectRow& logo = design.label(QStringLiteral("\\logo.png"), 4, 43, 10, 10);
-    logo.fieldType = carddb::FieldType::Graphic;
+    logo.fieldType = carddb::StoredCode(carddb::FieldType::Graphic);
 
     const QString dir = home + QStringLiteral("/Cards/Bench");
     QDir().mkpath(dir);

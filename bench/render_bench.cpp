@@ -88,11 +88,11 @@ struct BenchCard {
         design.userField(QStringLiteral("Name"), 32, 14, 50, 7).fontSize = 12;
         carddb::ObjectRow& company = design.userField(QStringLiteral("Company"), 32, 22, 50, 10);
         company.fontSize = 9;
-        company.flag = carddb::ObjectFlag::WordWrap;
+        company.flag = carddb::StoredCode(carddb::ObjectFlag::WordWrap);
         design.serial(8, 32, 33, 50, 5).fontSize = 8;
         design.barcode(8, -1, 32, 40, 50, 10);
         carddb::ObjectRow& logo = design.label(QString(), 4, 42, 25, 10);
-        logo.fieldType = carddb::FieldType::Graphic;
+        logo.fieldType = carddb::StoredCode(carddb::FieldType::Graphic);
         logo.content = QStringLiteral("\\logo.png");
         if (!design.write(cardDir + QStringLiteral("/card.mdb")).ok())
             return false;

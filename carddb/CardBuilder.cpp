@@ -193,17 +193,17 @@ CardBuilder& CardBuilder::object(const ObjectRow& row)
     return *this;
 }
 
-ObjectRow& CardBuilder::add(int fieldType)
+ObjectRow& CardBuilder::add(FieldType fieldType)
 {
     int sameKind = 0;
     for (const auto& row : m_objects)
-        sameKind += int(row.fieldType) == fieldType ? 1 : 0;
+        sameKind += FieldTypeFromCode(int(row.fieldType)) == fieldType ? 1 : 0;
 
     ObjectRow row;
     const KindNames names = NamesForFieldType(fieldType);
     row.name = names.name;
     row.desc = names.desc;
-    row.fieldType = fieldType;
+    row.fieldType = StoredCode(fieldType);
     row.fieldIndex = sameKind + 1;
     row.fontName = QStringLiteral("Arial");
     row.fontSize = 10;
@@ -279,7 +279,7 @@ ObjectRow& CardBuilder::barcode(int barType, double barIndex, double x, double y
         row.linkType = QStringLiteral("serial");
     else if (barIndex > 0)
         row.linkType = QStringLiteral("user");
-    row.flag = ObjectFlag::WordWrap;   // on a barcode: the check digit is calculated
+    row.flag = StoredCode(ObjectFlag::WordWrap);   // on a barcode: the check digit is calculated
     Place(row, x, y, w, h);
     return row;
 }
@@ -288,7 +288,7 @@ int CardBuilder::userFieldCount() const
 {
     int count = 0;
     for (const auto& row : m_objects)
-        count += int(row.fieldType) == FieldType::UserField ? 1 : 0;
+        count += FieldTypeFromCode(int(row.fieldType)) == FieldType::UserField ? 1 : 0;
     return count;
 }
 

@@ -50,7 +50,7 @@ public:
     const std::deque<ObjectRow>& objects() const { return m_objects; }
 
 private:
-    ObjectRow& add(int fieldType);
+    ObjectRow& add(FieldType fieldType);
     DatabaseKind m_kind;
     HeaderRow m_header;
     CardSizeRow m_size{85.6, 54.0};

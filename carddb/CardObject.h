@@ -1,5 +1,7 @@
 #pragma once
 
+#include "carddb/Schema.h"
+
 #include <QString>
 
 #include <array>
@@ -11,7 +13,7 @@ namespace carddb {
 // of an inch (millimetres × 39.37, fraction dropped); colours are Windows RGB
 // values (red in the low byte).
 struct CardObject {
-    int kind = 0;             // FIELDTYPE; 0 once a loading check disables the object
+    FieldType kind = FieldType::Ignored;   // Ignored once a loading check disables the object
     int shapeBits = 0;        // circle 1, oval 2, rectangle 4, rounded rectangle 8
     bool solidFill = false;   // shapes: CONTENT is "0"
     bool outline = false;     // shapes: BORDERON
@@ -47,7 +49,7 @@ struct CardObject {
 
     int adjustment = 0;       // photo drawing state; 0 when loaded
     int designerAdjust = 0;   // ADJUST as the designer set it
-    int flagBits = 0;         // FLAG truncated
+    ObjectFlags flags;        // FLAG truncated
     uint32_t borderColour = 0;
 
     int barcodeType = 0;

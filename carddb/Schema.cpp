@@ -193,7 +193,7 @@ QString CreateTableSql(const TableDef& table)
 
 // ---- object kinds ------------------------------------------------------------
 
-KindNames NamesForFieldType(int fieldType)
+KindNames NamesForFieldType(FieldType fieldType)
 {
     auto names = [](const char* name, const char* desc) {
         return KindNames{QString::fromLatin1(name), QString::fromLatin1(desc)};
@@ -217,8 +217,9 @@ KindNames NamesForFieldType(int fieldType)
     case FieldType::DateSpecial: return names("datespec", "datespec");
     case FieldType::Stripe: return names("stripe", "stripe");
     case FieldType::Chip: return names("chip", "chip");
-    default: return {};
+    case FieldType::Ignored: break;
     }
+    return {};
 }
 
 int MmToThou(double millimetres)

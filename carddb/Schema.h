@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFlags>
 #include <QString>
 #include <QStringList>
 
@@ -80,46 +81,61 @@ constexpr int MaxBoundText = 255;
 
 // ---- object kinds (OBJECTS.FIELDTYPE) --------------------------------------
 
-namespace FieldType {
-constexpr int Ignored = 0;
-constexpr int Serial = 1;
-constexpr int Photo = 2;
-constexpr int DuplicatePhoto = 3;
-constexpr int UserField = 4;
-constexpr int Date = 8;
-constexpr int Label = 16;
-constexpr int Barcode = 32;
-constexpr int Graphic = 64;
-constexpr int DuplicateField = 128;
-constexpr int Thumbprint = 256;
-constexpr int Signature = 512;
-constexpr int Circle = 1024;
-constexpr int Oval = 2048;
-constexpr int Rectangle = 4096;
-constexpr int RoundedRectangle = 8192;
-constexpr int DateSpecial = 32768;
-constexpr int Stripe = 65536;
-constexpr int Chip = 131072;
-} // namespace FieldType
+// The values are the stored codes. A row may carry a code no kind names: it is
+// kept as read (see FieldTypeFromCode), matches no case and is never drawn.
+enum class FieldType : int {
+    Ignored = 0,   // also set by a loading check that disables an object
+    Serial = 1,
+    Photo = 2,
+    DuplicatePhoto = 3,
+    UserField = 4,
+    Date = 8,
+    Label = 16,
+    Barcode = 32,
+    Graphic = 64,
+    DuplicateField = 128,
+    Thumbprint = 256,
+    Signature = 512,
+    Circle = 1024,
+    Oval = 2048,
+    Rectangle = 4096,
+    RoundedRectangle = 8192,
+    DateSpecial = 32768,
+    Stripe = 65536,
+    Chip = 131072,
+};
 
-// NAME and DESC the designer writes for a kind ("userInfo"/"userinfo").
+// The stored FIELDTYPE (already truncated to a whole number) as a kind, and
+// back; an unknown code survives the round trip unchanged.
+constexpr FieldType FieldTypeFromCode(int code) { return static_cast<FieldType>(code); }
+constexpr int StoredCode(FieldType type) { return static_cast<int>(type); }
+
+// NAME and DESC the designer writes for a kind ("userInfo"/"userinfo"); empty
+// for Ignored and unknown codes.
 struct KindNames {
     QString name;
     QString desc;
 };
-KindNames NamesForFieldType(int fieldType);
+KindNames NamesForFieldType(FieldType fieldType);
 
-// OBJECTS.FLAG bits.
-namespace ObjectFlag {
-constexpr int MultiLine = 1;
-constexpr int WordWrap = 2;
-constexpr int NoCheckDigit = 4;
-constexpr int Rotate90 = 8;
-constexpr int Rotate270 = 16;
-constexpr int Rotate180 = 64;
-} // namespace ObjectFlag
+// OBJECTS.FLAG bits. On a barcode WordWrap means "check digit calculated".
+enum class ObjectFlag : int {
+    MultiLine = 1,
+    WordWrap = 2,
+    NoCheckDigit = 4,
+    Rotate90 = 8,
+    Rotate270 = 16,
+    Rotate180 = 64,
+};
+Q_DECLARE_FLAGS(ObjectFlags, ObjectFlag)
+
+// The stored FLAG (truncated) as flags, and back; bits no flag names are kept.
+inline ObjectFlags ObjectFlagsFromCode(int code) { return ObjectFlags::fromInt(code); }
+inline int StoredCode(ObjectFlags flags) { return flags.toInt(); }
 
 // Millimetres to thousandths of an inch: × 39.37, fraction dropped.
 int MmToThou(double millimetres);
 
 } // namespace carddb
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(carddb::ObjectFlags)

@@ -13,7 +13,10 @@ namespace persistence {
 
 using namespace editor;
 using carddb::StoredRow;
-namespace FT = carddb::FieldType;
+using FT = carddb::FieldType;
+using carddb::ObjectFlag;
+using carddb::ObjectFlags;
+using carddb::StoredCode;
 
 namespace {
 
@@ -29,7 +32,7 @@ void PutFont(StoredRow& r, const TextStyle& f)
 
 void PutBorder(StoredRow& r, const Frame& b) { r.set("BORDERON", b.on).set("BORDERCOL", b.colour); }
 
-int ShapeFieldType(int shapeType)
+FT ShapeFieldType(int shapeType)
 {
     switch (shapeType) {
     case 2: return FT::Circle;
@@ -63,6 +66,7 @@ QString FileNameOf(const QString& path)
 }
 
 QString Desc(const StoredRow& r) { return r.text("DESC").trimmed().toLower(); }
+FT TypeOf(const StoredRow& r) { return carddb::FieldTypeFromCode(int(r.number("FIELDTYPE"))); }
 bool IsUserRow(const StoredRow& r) { return Desc(r) == QLatin1String("userinfo") || Desc(r) == QLatin1String("date"); }
 
 // A row that a link letter can name: "U" a user field or the Date field (not a
@@ -70,7 +74,7 @@ bool IsUserRow(const StoredRow& r) { return Desc(r) == QLatin1String("userinfo")
 bool IsLinkTarget(const StoredRow& r, QChar letter)
 {
     if (letter == QLatin1Char('U'))
-        return IsUserRow(r) && int(r.number("FIELDTYPE")) != FT::DuplicateField;
+        return IsUserRow(r) && TypeOf(r) != FT::DuplicateField;
     return Desc(r) == (letter == QLatin1Char('E') ? QLatin1String("datespec") : QLatin1String("label"));
 }
 
@@ -110,14 +114,14 @@ private:
         return r;
     }
 
-    void setType(StoredRow& r, int fieldType)
+    void setType(StoredRow& r, FT fieldType)
     {
         const auto names = carddb::NamesForFieldType(fieldType);
-        r.set("FIELDTYPE", fieldType).set("NAME", names.name).set("DESC", names.desc);
+        r.set("FIELDTYPE", StoredCode(fieldType)).set("NAME", names.name).set("DESC", names.desc);
     }
 
     // A text object's type with its font and border.
-    template <class P> void setTextType(StoredRow& r, int fieldType, const P& props)
+    template <class P> void setTextType(StoredRow& r, FT fieldType, const P& props)
     {
         setType(r, fieldType);
         PutFont(r, props.font);
@@ -131,21 +135,22 @@ private:
         case ObjectKind::Label: {
             const auto& p = o.as<LabelProps>();
             setTextType(r, FT::Label, p);
-            r.set("CONTENT", p.text).set("CHARACTERS", p.characters).set("FLAG", p.wordWrap ? 2 : 0);
+            r.set("CONTENT", p.text).set("CHARACTERS", p.characters)
+                .set("FLAG", StoredCode(p.wordWrap ? ObjectFlag::WordWrap : ObjectFlags()));
             return;
         }
         case ObjectKind::Serial: {
             const auto& p = o.as<SerialProps>();
             setTextType(r, FT::Serial, p);
             r.set("CONTENT", QString::number(p.digits)).set("CHARACTERS", p.digits).set("JUSTIFY", 2)
-                .set("KEYFIELD", true).set("FLAG", RotationCode(p.rotation));
+                .set("KEYFIELD", true).set("FLAG", StoredCode(RotationCode(p.rotation)));
             return;
         }
         case ObjectKind::Date: {
             const auto& p = o.as<DateProps>();
             setTextType(r, FT::DateSpecial, p);
             r.set("CONTENT", p.name).set("VISIBLE", o.tag != InvisibleTag()).set("BARLINK", p.linkName)
-                .set("BARINDEX", p.linkIndex).set("FLAG", RotationCode(p.rotation))
+                .set("BARINDEX", p.linkIndex).set("FLAG", StoredCode(RotationCode(p.rotation)))
                 .set("DATEINC", QStringLiteral("%1,%2,%3").arg(p.days).arg(p.months).arg(p.years));
             return;
         }
@@ -154,7 +159,7 @@ private:
             setType(r, p.duplicate ? FT::DuplicatePhoto : FT::Photo);
             PutBorder(r, p.border);
             r.set("CONTENT", p.description).set("PHOTOLINK", p.letter).set("VISIBLE", o.tag == VisibleTag())
-                .set("ADJUST", p.fade ? p.fadePercent : 0).set("FLAG", RotationCode(p.rotation))
+                .set("ADJUST", p.fade ? p.fadePercent : 0).set("FLAG", StoredCode(RotationCode(p.rotation)))
                 .set("WIDTH", RoundHalfUp(p.widthMm)).set("HEIGHT", RoundHalfUp(p.heightMm));
             return;
         }
@@ -172,10 +177,12 @@ private:
         case ObjectKind::Barcode: {
             const auto& p = o.as<BarcodeProps>();
             setType(r, FT::Barcode);
-            const int checks = (p.checkDigit1 ? 2 : 0) + (p.checkDigit2 ? 0 : 4);
+            // WordWrap: the first check digit is calculated; NoCheckDigit: the second is not.
+            ObjectFlags flags = RotationCode(p.rotation);
+            flags.setFlag(ObjectFlag::WordWrap, p.checkDigit1).setFlag(ObjectFlag::NoCheckDigit, !p.checkDigit2);
             r.set("BARTYPE", p.symbology).set("BARLINK", p.linkName).set("LINKTYPE", p.linkType)
                 .set("BARTEXT", p.showText).set("CONTENT", p.content).set("ADJUST", p.obscure ? 1 : 0)
-                .set("FLAG", RotationCode(p.rotation) + checks).set("FONTSIZE", p.textSize)
+                .set("FLAG", StoredCode(flags)).set("FONTSIZE", p.textSize)
                 .set("FONTCOLOUR", p.colour).set("BORDERCOL", p.panelColour);
             return;
         }
@@ -190,7 +197,7 @@ private:
             const auto& p = o.as<ThumbProps>();
             setType(r, FT::Thumbprint);
             PutBorder(r, p.border);
-            r.set("FLAG", RotationCode(p.rotation));
+            r.set("FLAG", StoredCode(RotationCode(p.rotation)));
             return;
         }
         case ObjectKind::Signature: {
@@ -198,7 +205,7 @@ private:
             setType(r, FT::Signature);
             PutBorder(r, p.border);
             r.set("FONTCOLOUR", p.penColour).set("FONTSIZE", 4 * p.penThickness.toDouble())
-                .set("JUSTIFY", Justify(p.alignment)).set("FLAG", RotationCode(p.rotation));
+                .set("JUSTIFY", Justify(p.alignment)).set("FLAG", StoredCode(RotationCode(p.rotation)));
             return;
         }
         }
@@ -210,7 +217,8 @@ private:
         PutFont(r, p.font);
         PutBorder(r, p.border);
         r.set("VISIBLE", o.tag == VisibleTag()).set("KEYFIELD", p.keyField).set("ADJUST", p.autoResize ? 1 : 0)
-            .set("FLASHLINKS", p.mask).set("FLAG", (p.multiLine ? 1 : 0) + (p.wordWrap ? 2 : 0));
+            .set("FLASHLINKS", p.mask).set("FLAG", StoredCode(ObjectFlags().setFlag(ObjectFlag::MultiLine, p.multiLine)
+                                         .setFlag(ObjectFlag::WordWrap, p.wordWrap)));
         int fieldIndex = 0;
         if (o.index == 1) {
             setType(r, FT::Date);
@@ -232,7 +240,7 @@ private:
         const auto& p = o.as<GraphicProps>();
         setType(r, FT::Graphic);
         PutBorder(r, p.border);
-        r.set("ADJUST", p.fade ? p.fadePercent : 0).set("FLAG", RotationCode(p.rotation));
+        r.set("ADJUST", p.fade ? p.fadePercent : 0).set("FLAG", StoredCode(RotationCode(p.rotation)));
         const bool multi = !p.multiList.isEmpty() || !p.drivingField.isEmpty();
         if (multi)
             r.set("CONTENT", QStringLiteral("multilink")).set("FLASHLINKS", p.multiList).set("FLASHFIELD", p.drivingField);
@@ -305,11 +313,11 @@ private:
     void chipAndDuplicatePass()
     {
         for (auto& r : out.objects) {
-            const int type = int(r.number("FIELDTYPE"));
+            const FT type = TypeOf(r);
             if (type == FT::DuplicateField) {
                 const QString source = r.text("CONTENT").chopped(std::min<qsizetype>(11, r.text("CONTENT").size()));
                 for (const auto& s : out.objects)
-                    if ((s.number("FIELDTYPE") == FT::UserField || s.number("FIELDTYPE") == FT::Date)
+                    if ((TypeOf(s) == FT::UserField || TypeOf(s) == FT::Date)
                         && s.text("CONTENT") == source) {
                         r.set("FIELDINDEX", s.number("FIELDINDEX"));
                         break;
@@ -392,7 +400,7 @@ public:
         m.header.chip = {};
         int maxField = 0;
         for (const auto& r : rows)
-            if (Int(r, "FIELDTYPE") == FT::UserField)
+            if (TypeOf(r) == FT::UserField)
                 maxField = std::max(maxField, Int(r, "FIELDINDEX"));
         for (const auto& r : rows)
             readRow(r, maxField);
@@ -407,6 +415,7 @@ private:
         o.side = Bool(r, "FRONTSIDE") ? Side::Front : Side::Back;
         o.rect = QRectF(r.number("CO_X"), r.number("CO_Y"), r.number("CO_W"), r.number("CO_H"));
         const int flag = Int(r, "FLAG");
+        const ObjectFlags flags = carddb::ObjectFlagsFromCode(flag);
         const int rotation = RotationFromFlag(flag);
         if (desc == QLatin1String("date") || desc == QLatin1String("userinfo")) {
             o.kind = ObjectKind::User;
@@ -415,11 +424,11 @@ private:
             p.font = FontOf(r);
             p.border = BorderOf(r);
             p.mask = Txt(r, "FLASHLINKS");
-            p.multiLine = flag & 1;
-            p.wordWrap = flag & 2;
+            p.multiLine = flags.testFlag(ObjectFlag::MultiLine);
+            p.wordWrap = flags.testFlag(ObjectFlag::WordWrap);
             p.autoResize = opt.earlierFormat || Int(r, "ADJUST") != 0;
             p.keyField = Bool(r, "KEYFIELD");
-            p.duplicate = Int(r, "FIELDTYPE") == FT::DuplicateField;
+            p.duplicate = TypeOf(r) == FT::DuplicateField;
             o.props = p;
             o.tag = Bool(r, "VISIBLE") ? VisibleTag() : InvisibleTag();
             o.index = p.duplicate ? ++maxField : Int(r, "FIELDINDEX");
@@ -447,7 +456,7 @@ private:
             p.letter = Txt(r, "PHOTOLINK");
             p.border = BorderOf(r);
             p.rotation = rotation;
-            p.duplicate = Int(r, "FIELDTYPE") == FT::DuplicatePhoto;
+            p.duplicate = TypeOf(r) == FT::DuplicatePhoto;
             p.fadePercent = Int(r, "ADJUST");
             p.fade = p.fadePercent != 0;
             o.props = p;
@@ -459,7 +468,7 @@ private:
             p.font = FontOf(r);
             p.border = BorderOf(r);
             p.characters = Int(r, "CHARACTERS");
-            p.wordWrap = flag == 2;
+            p.wordWrap = flags == ObjectFlags(ObjectFlag::WordWrap);
             o.props = p;
         } else if (desc == QLatin1String("thumb")) {
             o.kind = ObjectKind::Thumb;

@@ -33,7 +33,7 @@ std::map<QString, int> FieldNames(const std::vector<StoredRow>& objects)
     std::map<QString, int> names;
     for (const auto& r : objects)
         if (r.text("NAME").trimmed().compare(QLatin1String("userinfo"), Qt::CaseInsensitive) == 0
-            && int(r.number("FIELDTYPE")) != carddb::FieldType::DuplicateField)
+            && carddb::FieldTypeFromCode(int(r.number("FIELDTYPE"))) != carddb::FieldType::DuplicateField)
             names.emplace(r.text("CONTENT"), int(r.number("FIELDINDEX")));
     return names;
 }

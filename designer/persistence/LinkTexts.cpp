@@ -6,13 +6,13 @@ namespace persistence {
 
 using namespace editor;
 
-int RotationCode(int degrees)
+carddb::ObjectFlags RotationCode(int degrees)
 {
     switch (degrees) {
-    case 90: return 8;
-    case 180: return 64;
-    case 270: return 16;
-    default: return 0;
+    case 90: return carddb::ObjectFlag::Rotate90;
+    case 180: return carddb::ObjectFlag::Rotate180;
+    case 270: return carddb::ObjectFlag::Rotate270;
+    default: return {};
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "carddb/Schema.h"
 #include "editor/DesignModel.h"
 
 #include <QString>
@@ -11,8 +12,8 @@
 // multi-link list of a barcode and the colour pairs of a shape.
 namespace persistence {
 
-// 0 → 0, 90 → 8, 180 → 64, 270 → 16.
-int RotationCode(int degrees);
+// 0 → none, 90 → Rotate90, 180 → Rotate180, 270 → Rotate270.
+carddb::ObjectFlags RotationCode(int degrees);
 // The rotation bits of a FLAG value; the rest is left in *remainder.
 int RotationFromFlag(int flag, int* remainder = nullptr);
 

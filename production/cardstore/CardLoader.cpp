@@ -76,7 +76,7 @@ bool IsStartStopLetter(QChar c)
 CardObject ObjectFromRow(const carddb::ObjectRow& row)
 {
     CardObject o;
-    o.kind = Truncate(row.fieldType);
+    o.kind = carddb::FieldTypeFromCode(Truncate(row.fieldType));
     o.flash = row.flash;
     o.flashField = row.flashField;
     o.flashLinks = row.flashLinks;
@@ -97,12 +97,12 @@ CardObject ObjectFromRow(const carddb::ObjectRow& row)
     o.visible = row.visible;
     o.frontSide = row.frontSide;
     o.designerAdjust = Truncate(row.adjust);
-    o.flagBits = Truncate(row.flag);
+    o.flags = carddb::ObjectFlagsFromCode(Truncate(row.flag));
     o.borderColour = Colour(row.borderCol);
     o.barcodeType = Truncate(row.barType);
     o.barcodeField = Truncate(row.barIndex);
     o.barcodeText = row.barText;
-    o.checkDigit = (o.flagBits & carddb::ObjectFlag::NoCheckDigit) == 0;
+    o.checkDigit = !o.flags.testFlag(carddb::ObjectFlag::NoCheckDigit);
     o.linkType = row.linkType;
     o.photoLink = row.photoLink;
     return o;
@@ -348,7 +348,7 @@ platform::Status LoadCardObjects(CardState& s, const CardEnv& env)
     s.userFieldCount = 1;
     int ordinal = 1;
 
-    namespace FT = carddb::FieldType;
+    using FT = carddb::FieldType;
     for (const carddb::ObjectRow& row : rows.value()) {
         CardObject o = ObjectFromRow(row);
         switch (o.kind) {
@@ -363,11 +363,11 @@ platform::Status LoadCardObjects(CardState& s, const CardEnv& env)
                 const int slot = s.userFieldCount;
                 s.fields.captions[slot] = o.content;
                 s.fields.used[slot] = o.visible ? 1 : 0;
-                o.multiLine = (o.flagBits & carddb::ObjectFlag::MultiLine) != 0;
+                o.multiLine = o.flags.testFlag(carddb::ObjectFlag::MultiLine);
                 s.fields.multiLine[slot] = o.multiLine ? 1 : 0;
                 if (row.keyField)
                     s.fields.flags[slot] |= FieldTables::KeyField;
-                o.wordWrap = (o.flagBits & carddb::ObjectFlag::WordWrap) != 0;
+                o.wordWrap = o.flags.testFlag(carddb::ObjectFlag::WordWrap);
                 s.fields.map(o.fieldNumber, ordinal);
                 ++ordinal;
                 ++s.userFieldCount;
@@ -381,8 +381,8 @@ platform::Status LoadCardObjects(CardState& s, const CardEnv& env)
                 s.fields.flags[0] |= FieldTables::KeyField;
             break;
         case FT::Label:
-            o.wordWrap = (o.flagBits & carddb::ObjectFlag::WordWrap) != 0;
-            o.multiLine = (o.flagBits & carddb::ObjectFlag::MultiLine) != 0
+            o.wordWrap = o.flags.testFlag(carddb::ObjectFlag::WordWrap);
+            o.multiLine = o.flags.testFlag(carddb::ObjectFlag::MultiLine)
                           || o.content.contains(QLatin1Char('\r')) || o.content.contains(QLatin1Char('\n'));
             break;
         case FT::Barcode:
@@ -441,8 +441,13 @@ platform::Status LoadCardObjects(CardState& s, const CardEnv& env)
             if (env.readChipSettings)
                 env.readChipSettings(s.chip);
             break;
-        default:
-            break;
+        case FT::Ignored:
+        case FT::Serial:
+        case FT::DuplicatePhoto:
+        case FT::Graphic:
+        case FT::DuplicateField:
+        case FT::Stripe:
+            break;   // nothing to set up while reading (nor for an unknown code)
         }
         s.objects.push_back(std::move(o));
     }

@@ -48,7 +48,7 @@ carddb::CardBuilder DefaultDesign(const QString& name, const QString& scrambleKe
     card.serial(8, 4, 43, 24, 5).fontSize = 8;
     auto& code = card.barcode(8, -1, 31, 34, 51, 16);   // Code 39 of the serial
     code.linkType = QStringLiteral("serial");
-    code.flag = carddb::ObjectFlag::NoCheckDigit;
+    code.flag = carddb::StoredCode(carddb::ObjectFlag::NoCheckDigit);
     return card;
 }
 

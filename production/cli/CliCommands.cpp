@@ -40,9 +40,9 @@ int Cards(CliContext& ctx)
 
 QJsonObject ObjectJson(const cardstore::CardObject& o)
 {
-    namespace FT = carddb::FieldType;
+    using FT = carddb::FieldType;
     QJsonObject j{
-        {QStringLiteral("kind"), o.kind},
+        {QStringLiteral("kind"), carddb::StoredCode(o.kind)},
         {QStringLiteral("fieldNumber"), o.fieldNumber},
         {QStringLiteral("left"), o.left},
         {QStringLiteral("top"), o.top},

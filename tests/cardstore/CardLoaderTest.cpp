@@ -6,11 +6,11 @@
 #include <QFile>
 
 using namespace cardstore;
-namespace FT = carddb::FieldType;
+using FT = carddb::FieldType;
 
 namespace {
 
-const CardObject* FindKind(const CardState& s, int kind, int nth = 0)
+const CardObject* FindKind(const CardState& s, carddb::FieldType kind, int nth = 0)
 {
     for (const CardObject& o : s.objects)
         if (o.kind == kind && nth-- == 0)
@@ -31,7 +31,7 @@ TEST_F(CardFixture, LoadNumbersSlotsAndLinksObjects)
     header.verNum = 70000;   // truncated to 16 bits
     card.header(header);
     card.date(1, 1, 20, 5);
-    card.userField(QStringLiteral("Surname"), 1, 7, 20, 5).flag = carddb::ObjectFlag::MultiLine;
+    card.userField(QStringLiteral("Surname"), 1, 7, 20, 5).flag = carddb::StoredCode(carddb::ObjectFlag::MultiLine);
     card.userField(QStringLiteral("Dept"), 1, 13, 20, 5).visible = false;
     card.userField(QStringLiteral("Colour"), 1, 19, 20, 5).visible = false;
     card.userField(QStringLiteral("Expires"), 1, 25, 20, 5).visible = false;
@@ -42,7 +42,7 @@ TEST_F(CardFixture, LoadNumbersSlotsAndLinksObjects)
     auto& expiry = card.barcode(8, 1, 1, 40, 40, 10);   // fed by date special 1
     expiry.linkType = QStringLiteral("EXPIRY");
     carddb::ObjectRow dup;
-    dup.fieldType = FT::DuplicateField;
+    dup.fieldType = carddb::StoredCode(FT::DuplicateField);
     dup.content = QStringLiteral("Surname(DUPLICATE)");
     card.object(dup);
     dup.content = QStringLiteral("Nobody(Duplicate)");
@@ -50,28 +50,28 @@ TEST_F(CardFixture, LoadNumbersSlotsAndLinksObjects)
     dup.content = QStringLiteral("Dept+(DUPLICATE)");
     card.object(dup);
     carddb::ObjectRow special;
-    special.fieldType = FT::DateSpecial;
+    special.fieldType = carddb::StoredCode(FT::DateSpecial);
     special.fieldIndex = 1;
     special.barIndex = 5;   // base date in Expires
     special.dateInc = QStringLiteral("0,0,3");
     card.object(special);
     carddb::ObjectRow shape;
-    shape.fieldType = FT::Rectangle;
+    shape.fieldType = carddb::StoredCode(FT::Rectangle);
     shape.flash = true;
     shape.flashField = QStringLiteral("Colour:");   // matches without its last character
     shape.content = QStringLiteral("0");
     shape.borderOn = true;
     card.object(shape);
     carddb::ObjectRow stripe;
-    stripe.fieldType = FT::Stripe;
+    stripe.fieldType = carddb::StoredCode(FT::Stripe);
     stripe.content = QStringLiteral("H:T1,U3,S1,X0,T2,X0,X0,X0,T3,X0,X0,X0");
     card.object(stripe);
     carddb::ObjectRow chip;
-    chip.fieldType = FT::Chip;
+    chip.fieldType = carddb::StoredCode(FT::Chip);
     chip.flashLinks = QStringLiteral("^NAME^settings");
     card.object(chip);
     carddb::ObjectRow sign;
-    sign.fieldType = FT::Signature;
+    sign.fieldType = carddb::StoredCode(FT::Signature);
     card.object(sign);
     addCard(QStringLiteral("Staff"), card);
 
@@ -155,7 +155,7 @@ TEST_F(CardFixture, ThirdPhotoIsNotAPhotoAndThumbprintFillsSecondSlot)
     carddb::CardBuilder card;
     card.photo(QLatin1Char('a'), QStringLiteral("Face"), 1, 1, 20, 25);
     carddb::ObjectRow thumb;
-    thumb.fieldType = FT::Thumbprint;
+    thumb.fieldType = carddb::StoredCode(FT::Thumbprint);
     thumb.width = 10;
     thumb.height = 12;
     card.object(thumb);
@@ -168,6 +168,29 @@ TEST_F(CardFixture, ThirdPhotoIsNotAPhotoAndThumbprintFillsSecondSlot)
     EXPECT_EQ(s.photoSlots[1].caption, QStringLiteral("Thumbprint"));
     EXPECT_EQ(s.photoSlots[1].sourceLetter, QLatin1Char('t'));
     EXPECT_EQ(FindKind(s, FT::Photo, 1)->fieldNumber, 3);   // never drawn
+}
+
+// Codes no kind or flag names (written by another tool) are kept as read, not
+// taken for a disabled object.
+TEST_F(CardFixture, UnknownKindAndFlagCodesKeepTheirValues)
+{
+    carddb::CardBuilder card;
+    carddb::ObjectRow odd;
+    odd.fieldType = 16384;
+    odd.flag = 32 + 2.9;   // an unnamed bit and WordWrap; the fraction dropped
+    odd.frontSide = false;
+    card.object(odd);
+    addCard(QStringLiteral("Odd"), card);
+
+    CardState s;
+    load(s, QStringLiteral("Odd"));
+    ASSERT_EQ(s.objects.size(), 1u);
+    const CardObject& o = s.objects.front();
+    EXPECT_EQ(carddb::StoredCode(o.kind), 16384);
+    EXPECT_NE(o.kind, FT::Ignored);
+    EXPECT_EQ(carddb::StoredCode(o.flags), 34);
+    EXPECT_TRUE(o.flags.testFlag(carddb::ObjectFlag::WordWrap));
+    EXPECT_TRUE(carddb::NamesForFieldType(o.kind).name.isEmpty());
 }
 
 TEST_F(CardFixture, CodabarStartStopCharacters)

@@ -18,7 +18,7 @@ protected:
         card.photo(QLatin1Char('a'), QStringLiteral("Face"), 1, 1, 20, 25);
         card.photo(QLatin1Char('b'), QStringLiteral("Side"), 30, 1, 20, 25);
         carddb::ObjectRow sign;
-        sign.fieldType = carddb::FieldType::Signature;
+        sign.fieldType = carddb::StoredCode(carddb::FieldType::Signature);
         card.object(sign);
         addCard(QStringLiteral("Files"), card);
         load(state, QStringLiteral("Files"));

@@ -27,13 +27,13 @@ protected:
         card.userField(QStringLiteral("Expires"), 1, 13, 20, 5);
         card.photo(QLatin1Char('a'), QStringLiteral("Face"), 30, 1, 20, 25);
         carddb::ObjectRow special;
-        special.fieldType = carddb::FieldType::DateSpecial;
+        special.fieldType = carddb::StoredCode(carddb::FieldType::DateSpecial);
         special.fieldIndex = 1;
         special.barIndex = 3;   // Expires
         special.dateInc = QStringLiteral("0,0,3");
         card.object(special);
         carddb::ObjectRow sign;
-        sign.fieldType = carddb::FieldType::Signature;
+        sign.fieldType = carddb::StoredCode(carddb::FieldType::Signature);
         card.object(sign);
         addCard(QStringLiteral("Rec"), card);
         load(s, QStringLiteral("Rec"));
@@ -574,7 +574,7 @@ TEST_F(CardFixture, SecondPhotoSlotFollowsTheRecord)
     card.userField(QStringLiteral("Name"), 1, 30, 20, 5);
     card.photo(QLatin1Char('a'), QStringLiteral("Face"), 1, 1, 20, 25);
     carddb::ObjectRow thumb;
-    thumb.fieldType = carddb::FieldType::Thumbprint;
+    thumb.fieldType = carddb::StoredCode(carddb::FieldType::Thumbprint);
     thumb.width = 10;
     thumb.height = 12;
     card.object(thumb);

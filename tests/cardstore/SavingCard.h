@@ -11,7 +11,7 @@ inline carddb::CardBuilder SavingCard()
     card.userField(QStringLiteral("Name"), 1, 1, 20, 5);
     card.photo(QLatin1Char('a'), QStringLiteral("Face"), 30, 1, 20, 25);
     carddb::ObjectRow sign;
-    sign.fieldType = carddb::FieldType::Signature;
+    sign.fieldType = carddb::StoredCode(carddb::FieldType::Signature);
     card.object(sign);
     return card;
 }

@@ -6,7 +6,7 @@
 namespace {
 
 using carddb::CardBuilder;
-namespace FT = carddb::FieldType;
+using FT = carddb::FieldType;
 
 // A 40 × 30 mm card: a red square on the front, a blue one on the back, and
 // the Name field in black under them.

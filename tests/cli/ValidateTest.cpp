@@ -14,7 +14,7 @@ TEST(CliValidate, ReportsEachFailingCheckAsWorded)
     card.userField(QStringLiteral("Code"), 1, 1, 30, 5);
     card.barcode(0, 2, 1, 10, 40, 15);   // EAN-13 fed by Code
     carddb::ObjectRow stripe;
-    stripe.fieldType = carddb::FieldType::Stripe;
+    stripe.fieldType = carddb::StoredCode(carddb::FieldType::Stripe);
     stripe.content = QStringLiteral("H:T1,X0,X0,X0,T2,U2,X0,X0,T3,X0,X0,X0");   // track 2: digits only
     card.object(stripe);
     ASSERT_TRUE(card.write(tmp.file(QStringLiteral("Cards/Goods/card.mdb"))).ok());

@@ -104,7 +104,7 @@ protected:
     static carddb::ObjectRow& AddBlock(carddb::CardBuilder& design, double x, double y, double w, double h)
     {
         carddb::ObjectRow& row = design.label(QString(), x, y, w, h);
-        row.fieldType = carddb::FieldType::Rectangle;
+        row.fieldType = carddb::StoredCode(carddb::FieldType::Rectangle);
         row.content = QStringLiteral("0");   // solid fill
         row.fontSize = 0;
         return row;

@@ -74,12 +74,12 @@ protected:
         design.date(5, 45, 30, 5);
         design.userField(QStringLiteral("Name"), 5, 5, 40, 6).keyField = true;
         design.userField(QStringLiteral("Code"), 5, 12, 40, 6);
-        design.userField(QStringLiteral("Address"), 5, 19, 40, 12).flag = carddb::ObjectFlag::MultiLine;
+        design.userField(QStringLiteral("Address"), 5, 19, 40, 12).flag = carddb::StoredCode(carddb::ObjectFlag::MultiLine);
         design.photo(QLatin1Char('a'), QStringLiteral("Photo"), 55, 5, 25, 30);
         design.barcode(9, 3, 5, 32, 45, 12);
         if (chipCard) {
             carddb::ObjectRow chip;
-            chip.fieldType = carddb::FieldType::Chip;
+            chip.fieldType = carddb::StoredCode(carddb::FieldType::Chip);
             chip.visible = true;
             chip.flashLinks = chipSettings;
             design.object(chip);

@@ -34,7 +34,7 @@ protected:
         design.cardSize(CardW, CardH);
         for (const bool front : {true, false}) {
             carddb::ObjectRow& block = design.label(QString(), 0, 0, CardW, CardH);
-            block.fieldType = carddb::FieldType::Rectangle;
+            block.fieldType = carddb::StoredCode(carddb::FieldType::Rectangle);
             block.content = QStringLiteral("0");
             block.fontSize = 0;
             block.frontSide = front;

@@ -19,7 +19,9 @@ constexpr int Margin = 4;    // around them, for the shadow
 bool DesignHasBack(const render::RenderInput& input)
 {
     return std::any_of(input.objects.begin(), input.objects.end(),
-                       [](const carddb::CardObject& o) { return o.visible && !o.frontSide && o.kind != 0; });
+                       [](const carddb::CardObject& o) {
+                           return o.visible && !o.frontSide && o.kind != carddb::FieldType::Ignored;
+                       });
 }
 
 } // namespace

@@ -22,7 +22,7 @@ namespace render {
 
 namespace {
 
-namespace FT = carddb::FieldType;
+using FT = carddb::FieldType;
 using carddb::CardObject;
 
 // Point sizes the shrink-to-fit step tries, largest first.
@@ -139,9 +139,13 @@ private:
         case FT::Barcode:
             drawBarcode(o, r);
             break;
-        default:
-            // Duplicate photos, signatures, date specials, stripes and chips
-            // are not drawn on the card.
+        case FT::DuplicatePhoto:
+        case FT::Signature:
+        case FT::DateSpecial:
+        case FT::Stripe:
+        case FT::Chip:
+        case FT::Ignored:
+            // Not drawn on the card (nor is a kind with an unknown code).
             break;
         }
         if (o.border)

@@ -12,7 +12,7 @@ namespace render {
 
 namespace {
 
-namespace FT = carddb::FieldType;
+using FT = carddb::FieldType;
 using carddb::CardObject;
 
 // Widest "s" padding used: one more than the longest track.

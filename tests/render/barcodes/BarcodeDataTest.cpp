@@ -32,8 +32,8 @@ protected:
         card.label(QStringLiteral("Z"), 30, 13, 10, 5).fieldIndex = 5;
         for (const char* increment : {"0,0,1", "0,0,0"}) {
             carddb::ObjectRow special;
-            special.fieldType = DateSpecial;
-            special.fieldIndex = card.objects().back().fieldType == DateSpecial ? 2 : 1;
+            special.fieldType = carddb::StoredCode(DateSpecial);
+            special.fieldIndex = card.objects().back().fieldType == carddb::StoredCode(DateSpecial) ? 2 : 1;
             special.barIndex = 4;   // base date in Issued
             special.dateInc = QString::fromLatin1(increment);
             card.object(special);

@@ -86,10 +86,11 @@ constexpr double WinGreen = 255 << 8;
 constexpr double WinBlue = 255 << 16;
 
 // A shape row (solid unless content is changed from "0").
-inline carddb::ObjectRow& AddShape(carddb::CardBuilder& design, int kind, double x, double y, double w, double h)
+inline carddb::ObjectRow& AddShape(carddb::CardBuilder& design, carddb::FieldType kind, double x, double y, double w,
+                                   double h)
 {
     carddb::ObjectRow& row = design.label(QString(), x, y, w, h);
-    row.fieldType = kind;
+    row.fieldType = carddb::StoredCode(kind);
     row.content = QStringLiteral("0");
     row.fontSize = 0;
     return row;

@@ -9,7 +9,7 @@ namespace {
 
 using carddb::CardBuilder;
 using cardstore::CardState;
-namespace FT = carddb::FieldType;
+using FT = carddb::FieldType;
 
 class PdfOutputTest : public DrawingTest {
 protected:

@@ -10,7 +10,7 @@ namespace {
 using carddb::CardBuilder;
 using carddb::ObjectRow;
 using cardstore::CardState;
-namespace FT = carddb::FieldType;
+using FT = carddb::FieldType;
 
 class PictureObjectsTest : public DrawingTest {
 protected:
@@ -41,7 +41,7 @@ TEST_F(PictureObjectsTest, Shapes)
 {
     struct Case {
         const char* what;
-        int kind;
+        carddb::FieldType kind;
         bool solid;
         bool outline;
         double widthTenths;   // border width, tenths of a millimetre
@@ -189,7 +189,7 @@ TEST_F(PictureObjectsTest, GraphicPathIsThePhotoDirectoryFollowedByTheContent)
     for (const Case& c : cases) {
         CardBuilder design;
         ObjectRow& graphic = design.label(QString(), 10, 10, 20, 10);
-        graphic.fieldType = FT::Graphic;
+        graphic.fieldType = carddb::StoredCode(FT::Graphic);
         graphic.content = c.content;
         CardState& card = loadCard(design, QStringLiteral("Staff%1").arg(n++));
         card.photoDirectory = QDir::toNativeSeparators(tmp.file(QStringLiteral("Cards/Staff")));
@@ -205,7 +205,7 @@ TEST_F(PictureObjectsTest, MultipleGraphicsFollowTheirField)
     CardBuilder design;
     design.userField(QStringLiteral("Grade"), 50, 40, 30, 8).visible = false;
     ObjectRow& graphic = design.label(QString(), 10, 10, 20, 10);
-    graphic.fieldType = FT::Graphic;
+    graphic.fieldType = carddb::StoredCode(FT::Graphic);
     graphic.content = QStringLiteral("multilink");
     graphic.flashField = QStringLiteral("Grade");
     graphic.flashLinks = QStringLiteral("\"\\red.png\",\"\",\"\\blue.png\",\"B\",\"\",\"C\",\"\\green.png\",\"c\"");
@@ -237,10 +237,10 @@ TEST_F(PictureObjectsTest, GraphicsAreDecodedOnceAndARepaintReadsNoFile)
     ASSERT_TRUE(halfClear.save(tmp.file(QStringLiteral("Cards/Test/clear.png")), "PNG"));
     CardBuilder design;
     ObjectRow& logo = design.label(QString(), 10, 10, 20, 10);
-    logo.fieldType = FT::Graphic;
+    logo.fieldType = carddb::StoredCode(FT::Graphic);
     logo.content = QStringLiteral("\\logo.png");
     ObjectRow& clear = design.label(QString(), 40, 10, 20, 10);
-    clear.fieldType = FT::Graphic;
+    clear.fieldType = carddb::StoredCode(FT::Graphic);
     clear.content = QStringLiteral("\\clear.png");
     CardState& card = loadCard(design);
     card.photoDirectory = QDir::toNativeSeparators(tmp.file(QStringLiteral("Cards/Test")));

@@ -6,7 +6,7 @@ using carddb::CardBuilder;
 using carddb::MmToThou;
 using cardstore::CardState;
 using render::Sides;
-namespace FT = carddb::FieldType;
+using FT = carddb::FieldType;
 
 // A front-side red square and a back-side blue square, both 10 mm from the
 // card side's top-left corner, on a 40 × 30 mm card.

@@ -104,7 +104,7 @@ TEST_F(TextObjectsTest, ObjectTextsDrawAsTheirLabelWould)
          [&](CardBuilder& b) {
              b.userField(QStringLiteral("Surname"), 0, 40, 10, 5).visible = false;
              ObjectRow& dup = place(b.label(QString(), 0, 0, 0, 0));
-             dup.fieldType = carddb::FieldType::DuplicateField;
+             dup.fieldType = carddb::StoredCode(carddb::FieldType::DuplicateField);
              dup.content = QStringLiteral("Surname(Duplicate)");
          },
          [](CardState& s) { s.fields.values[1] = QStringLiteral("Smith"); }, nullptr, nullptr, QStringLiteral("Smith"), 0},
@@ -235,7 +235,7 @@ TEST_F(TextObjectsTest, LineBreaking)
     struct Case {
         const char* what;
         bool userField;
-        int flag;
+        carddb::ObjectFlags flag;
         QString text;
         int bands;
         bool clippedAtRight;
@@ -243,10 +243,10 @@ TEST_F(TextObjectsTest, LineBreaking)
     const QString longText = QStringLiteral("alpha beta gamma delta epsilon zeta");
     const Case cases[] = {
         {"word wrap breaks at word boundaries", false, carddb::ObjectFlag::WordWrap, longText, 3, false},
-        {"single line is clipped at the rectangle", false, 0, longText, 1, true},
+        {"single line is clipped at the rectangle", false, {}, longText, 1, true},
         {"multi-line field breaks at line breaks only", true, carddb::ObjectFlag::MultiLine,
          QStringLiteral("one\ntwo"), 2, false},
-        {"single-line field keeps one line", true, 0, QStringLiteral("one\ntwo"), 1, false},
+        {"single-line field keeps one line", true, {}, QStringLiteral("one\ntwo"), 1, false},
     };
     const QRect rect = PxRect(10, 5, 25, 40);
     int n = 0;
@@ -254,7 +254,7 @@ TEST_F(TextObjectsTest, LineBreaking)
         CardBuilder design;
         ObjectRow& row = c.userField ? design.userField(QStringLiteral("Notes"), 10, 5, 25, 40)
                                      : design.label(c.text, 10, 5, 25, 40);
-        row.flag = c.flag;
+        row.flag = carddb::StoredCode(c.flag);
         row.fontSize = 12;
         CardState& card = loadCard(design, QStringLiteral("Break%1").arg(n++));
         if (c.userField)

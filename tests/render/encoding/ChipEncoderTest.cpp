@@ -38,7 +38,7 @@ protected:
         for (const char* caption : {"Name", "Template", "Id", "Group"})
             card.userField(QString::fromLatin1(caption), 1, 7, 20, 5);
         carddb::ObjectRow chip;
-        chip.fieldType = carddb::FieldType::Chip;
+        chip.fieldType = carddb::StoredCode(carddb::FieldType::Chip);
         chip.flashLinks = QStringLiteral("^NAME^2^TEMPLATE^3^ID^4^GROUP^5^DIR/data/chip dir's^ID_SIZE^21^"
                                          "GROUP_SIZE^10^ID_TEXT^07=Visitor;12=Staff^GROUP_TEXT^G12=Guests^");
         card.object(chip);

@@ -8,7 +8,7 @@
 #include <vector>
 
 using namespace render;
-namespace FT = carddb::FieldType;
+using FT = carddb::FieldType;
 
 namespace {
 
@@ -23,7 +23,7 @@ cardstore::CardObject StripeObject(const QString& content)
 carddb::ObjectRow StripeRow(const QString& content)
 {
     carddb::ObjectRow row;
-    row.fieldType = FT::Stripe;
+    row.fieldType = carddb::StoredCode(FT::Stripe);
     row.content = content;
     return row;
 }
@@ -47,7 +47,7 @@ protected:
         card.label(QStringLiteral("ACME"), 30, 1, 20, 5).fieldIndex = 5;
         card.label(QStringLiteral("Dept 7"), 30, 7, 20, 5).fieldIndex = 5;
         carddb::ObjectRow special;
-        special.fieldType = FT::DateSpecial;
+        special.fieldType = carddb::StoredCode(FT::DateSpecial);
         special.fieldIndex = 1;
         special.barIndex = 4;
         special.dateInc = QStringLiteral("0,0,3");
