@@ -97,41 +97,46 @@ bool DirectoryInside(const QString& filePath, const QString& base)
 
 } // namespace
 
-RecordPath RecordFilePath(const CardState& state, const CardRegistry& registry, int slot, long long serial,
-                          const QString& extension, const PathOptions& options)
+RecordFileNaming FileNaming(const CardState& state, const CardRegistry& registry)
 {
-    QString dir;
+    RecordFileNaming naming{state.photoDirectory, state.specialPhotoDirectory,
+                            {SlotLetter(state, 1), SlotLetter(state, 2)}, {}};
     // Every record file path asks for the ranges: a run reads them once.
-    std::optional<QString> rangeDirectory;
     if (RecordRunCache* run = state.runCache.get()) {
         if (!run->ranges)
             run->ranges = SerialRanges(registry, state.cardName);
-        rangeDirectory = RangeDirectory(*run->ranges, serial);
+        naming.ranges = *run->ranges;
     } else {
-        rangeDirectory = RangeDirectory(registry, state.cardName, serial);
+        naming.ranges = SerialRanges(registry, state.cardName);
     }
-    if (auto range = rangeDirectory)
-        dir = *range;
-    else if (!state.specialPhotoDirectory.isEmpty())
-        dir = state.specialPhotoDirectory;
-    else
-        dir = state.photoDirectory;
+    return naming;
+}
 
-    platform::DirectoryListings* listings = state.runCache ? &state.runCache->listings : nullptr;
+RecordPath RecordFilePath(const RecordFileNaming& naming, platform::DirectoryListings* listings, int slot,
+                          long long serial, const QString& extension, const PathOptions& options)
+{
+    QString dir;
+    if (auto range = RangeDirectory(naming.ranges, serial))
+        dir = *range;
+    else if (!naming.specialPhotoDirectory.isEmpty())
+        dir = naming.specialPhotoDirectory;
+    else
+        dir = naming.photoDirectory;
+
     const auto locate = [&options, listings](const QString& path) {
         if (!options.findExisting)
             return platform::ToNativePath(path);
         return listings ? platform::FindPathIgnoringCase(path, *listings) : platform::FindPathIgnoringCase(path);
     };
     if (slot == 1) {
-        const QString flat = locate(platform::JoinPath(state.photoDirectory, QString::asprintf("%08lld", serial) + extension));
+        const QString flat = locate(platform::JoinPath(naming.photoDirectory, QString::asprintf("%08lld", serial) + extension));
         if (QFileInfo(flat).isFile())
-            return RecordPath{flat, options.createDirectories && !DirectoryInside(flat, state.photoDirectory)};
+            return RecordPath{flat, options.createDirectories && !DirectoryInside(flat, naming.photoDirectory)};
     }
 
     QString text = QStringLiteral("%1").arg(static_cast<uint32_t>(serial), 7, 16, QLatin1Char('0'));
-    if (options.withLetter) {
-        const QChar letter = SlotLetter(state, slot);
+    if (options.withLetter && slot >= 1 && slot <= 2) {
+        const QChar letter = naming.letters[static_cast<size_t>(slot - 1)];
         if (!letter.isNull())
             text += letter;
     }
@@ -148,6 +153,19 @@ RecordPath RecordFilePath(const CardState& state, const CardRegistry& registry, 
     return result;
 }
 
+RecordPath RecordFilePath(const CardState& state, const CardRegistry& registry, int slot, long long serial,
+                          const QString& extension, const PathOptions& options)
+{
+    platform::DirectoryListings* listings = state.runCache ? &state.runCache->listings : nullptr;
+    return RecordFilePath(FileNaming(state, registry), listings, slot, serial, extension, options);
+}
+
+RecordPath PhotoFilePath(const RecordFileNaming& naming, platform::DirectoryListings* listings, int slot,
+                         long long serial)
+{
+    return RecordFilePath(naming, listings, slot, serial, PhotoExtension(), {.createDirectories = false});
+}
+
 int PhotoQuality(const CardRegistry& registry, const PhotoSlot& slot)
 {
     return settings::ProgramSettings(registry.home().programIni()).photoQuality(slot.caption);
@@ -159,8 +177,13 @@ platform::Status ReadPhotoFile(CardState& state, const CardRegistry& registry, i
     if (!photo)
         return platform::Fail(QStringLiteral("The card has no photo slot %1.").arg(slot));
     photo->error = false;
+    photo->drawn = QImage();
     const RecordPath path = RecordFilePath(state, registry, slot, serial, PhotoExtension(), {.createDirectories = false});
-    auto loaded = photo->image.load(path.path, platform::FormatCode::Jpeg);
+    // The path was looked up through the run's listings: a file not there
+    // is missing, without listing its directory again.
+    auto loaded = state.runCache && !QFileInfo::exists(path.path)
+                      ? platform::Status(platform::Fail(QStringLiteral("%1 does not exist").arg(path.path)))
+                      : photo->image.load(path.path, platform::FormatCode::Jpeg);
     if (!loaded) {
         photo->image.release();
         photo->error = true;
