@@ -11,6 +11,26 @@
 
 namespace platform {
 
+namespace {
+
+// Qt's reader of a file in memory, of the one format given.
+class MemoryReader {
+    QBuffer m_buffer;   // before the reader, which reads it until it goes
+
+public:
+    MemoryReader(const QByteArray& file, const char* format)
+    {
+        m_buffer.setData(file);
+        m_buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&m_buffer);
+        reader.setFormat(format);
+        reader.setAutoDetectImageFormat(false);
+    }
+    QImageReader reader;
+};
+
+} // namespace
+
 PictureDecoders DecodersFor(FormatCode code)
 {
     switch (code) {
@@ -52,14 +72,10 @@ int BitsOf(QImage::Format format)
 Result<PictureInfo> ReadPictureInfo(const QByteArray& file, const PictureDecoders& decoders)
 {
     if (decoders.qt) {
-        QBuffer buffer;
-        buffer.setData(file);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, decoders.qt);
-        reader.setAutoDetectImageFormat(false);
-        const QSize size = reader.size();
+        MemoryReader memory(file, decoders.qt);
+        const QSize size = memory.reader.size();
         if (size.isValid() && !size.isEmpty())
-            return PictureInfo{size.width(), size.height(), BitsOf(reader.imageFormat())};
+            return PictureInfo{size.width(), size.height(), BitsOf(memory.reader.imageFormat())};
     }
     return MagickCodec::ping(file, decoders.magick);
 }
@@ -67,14 +83,10 @@ Result<PictureInfo> ReadPictureInfo(const QByteArray& file, const PictureDecoder
 Result<QImage> DecodePicture(const QByteArray& file, const PictureDecoders& decoders, QSize size)
 {
     if (decoders.qt) {
-        QBuffer buffer;
-        buffer.setData(file);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, decoders.qt);
-        reader.setAutoDetectImageFormat(false);
+        MemoryReader memory(file, decoders.qt);
         if (size.isValid())
-            reader.setScaledSize(size);
-        QImage picture = reader.read();
+            memory.reader.setScaledSize(size);
+        QImage picture = memory.reader.read();
         if (!picture.isNull())
             return picture;
     }
