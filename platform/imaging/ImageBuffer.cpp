@@ -3,13 +3,13 @@
 #include "platform/core/FilePaths.h"
 #include "platform/core/Reporter.h"
 #include "platform/imaging/MagickCodec.h"
+#include "platform/imaging/PictureDecoding.h"
 #include "platform/imaging/PictureLimits.h"
 #include "platform/imaging/RunLengthEncoder.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QHash>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <QVector>
@@ -20,35 +20,6 @@
 namespace platform {
 
 namespace {
-
-// Which library reads a format: Qt first where it has a reader, then
-// GraphicsMagick.
-struct Decoders {
-    const char* qt;     // Qt format name, or null
-    const char* magick; // GraphicsMagick format name
-};
-
-Decoders DecodersFor(FormatCode code)
-{
-    switch (code) {
-    case FormatCode::Bmp:
-    case FormatCode::BmpRunLength:
-        return {"bmp", "BMP"};
-    case FormatCode::Tiff:
-    case FormatCode::TiffUncompressed:
-        return {nullptr, "TIFF"};
-    case FormatCode::Jpeg:
-        return {"jpeg", "JPEG"};
-    case FormatCode::Pcx:
-        return {nullptr, "PCX"};
-    case FormatCode::TargaRunLength:
-    case FormatCode::Targa:
-        return {nullptr, "TGA"};
-    case FormatCode::Png:
-        return {"png", "PNG"};
-    }
-    return {nullptr, ""};
-}
 
 bool IsTarga(FormatCode code)
 {
@@ -71,22 +42,6 @@ bool IsGreyPalette(const QVector<QRgb>& table)
 {
     return std::all_of(table.begin(), table.end(),
                        [](QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c); });
-}
-
-int BitsOf(QImage::Format format)
-{
-    switch (format) {
-    case QImage::Format_Invalid:
-        return 0;
-    case QImage::Format_Mono:
-    case QImage::Format_MonoLSB:
-    case QImage::Format_Indexed8:
-    case QImage::Format_Grayscale8:
-    case QImage::Format_Grayscale16:
-        return 8;
-    default:
-        return 24;
-    }
 }
 
 // Grey levels as an 8-bit picture with the grey ramp palette.
@@ -128,36 +83,6 @@ QImage Canonical(const QImage& in)
     default:
         return in.convertToFormat(QImage::Format_RGB888);
     }
-}
-
-Result<PictureInfo> ReadInfo(const QByteArray& file, const Decoders& decoders)
-{
-    if (decoders.qt) {
-        QBuffer buffer;
-        buffer.setData(file);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, decoders.qt);
-        reader.setAutoDetectImageFormat(false);
-        const QSize size = reader.size();
-        if (size.isValid() && !size.isEmpty())
-            return PictureInfo{size.width(), size.height(), BitsOf(reader.imageFormat())};
-    }
-    return MagickCodec::ping(file, decoders.magick);
-}
-
-Result<QImage> Decode(const QByteArray& file, const Decoders& decoders)
-{
-    if (decoders.qt) {
-        QBuffer buffer;
-        buffer.setData(file);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, decoders.qt);
-        reader.setAutoDetectImageFormat(false);
-        QImage picture = reader.read();
-        if (!picture.isNull())
-            return picture;
-    }
-    return MagickCodec::decode(file, decoders.magick);
 }
 
 Result<QByteArray> QtEncode(const QImage& picture, const char* format, int quality)
@@ -513,8 +438,8 @@ Status ImageBuffer::load(const QString& path, FormatCode code)
     const QByteArray bytes = file.readAll();
     file.close();
 
-    const Decoders decoders = DecodersFor(code);
-    const Result<PictureInfo> info = ReadInfo(bytes, decoders);
+    const PictureDecoders decoders = DecodersFor(code);
+    const Result<PictureInfo> info = ReadPictureInfo(bytes, decoders);
     if (!info.ok())
         return loadFailed(*format, info.error());
     if (const Status size = CheckPictureSize(info->width, info->height); !size)
@@ -522,7 +447,7 @@ Status ImageBuffer::load(const QString& path, FormatCode code)
     if (info->width != width() || info->height != height() || info->bits != bits())
         release();
 
-    const Result<QImage> decoded = Decode(bytes, decoders);
+    const Result<QImage> decoded = DecodePicture(bytes, decoders);
     if (!decoded.ok())
         return loadFailed(*format, decoded.error());
     const QImage picture = Canonical(decoded.value());

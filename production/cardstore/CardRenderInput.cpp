@@ -22,9 +22,9 @@ render::RenderInput CardRenderInput(const CardState& s)
         // A slot that holds no picture of this card (a new card's blank
         // picture included) leaves its frame empty.
         const bool empty = i == 0 ? s.photoAEmpty : s.photoBEmpty;
-        if (!slot || slot->image.isNull() || empty)
+        if (!slot || slot->picture().isNull() || empty)
             continue;
-        const QImage& image = slot->image.image();
+        const QImage& image = slot->picture();
         // Without a crop the picture is fitted as capture fits it: cut to
         // the frame's shape, never stretched.
         const QRect crop = slot->crop.isNull() ? render::FitCrop(image.size(), s.photoSlots[i].frame) : slot->crop;

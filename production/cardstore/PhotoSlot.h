@@ -3,6 +3,7 @@
 #include "platform/imaging/ImageBuffer.h"
 
 #include <QChar>
+#include <QImage>
 #include <QRect>
 #include <QString>
 
@@ -18,6 +19,14 @@ struct PhotoSlot {
     // The part of the picture, in picture pixels, that goes onto the card.
     // Null: the whole picture.
     QRect crop;
+    // The picture a print run read ahead, in the form it is drawn from and
+    // no larger than the print needs (see PhotoReadAhead); it stands in for
+    // image while image holds no picture. Reading or clearing the slot's
+    // picture drops it.
+    QImage drawn;
+
+    // The picture that goes onto the card; null without one.
+    const QImage& picture() const { return image.isNull() ? drawn : image.image(); }
 };
 
 // The signature of the record in hand: at most 2000 points of two signed

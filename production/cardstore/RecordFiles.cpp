@@ -96,41 +96,46 @@ bool DirectoryInside(const QString& filePath, const QString& base)
 
 } // namespace
 
-RecordPath RecordFilePath(const LoadedDesign& design, const RecordState& record, const CardRegistry& registry, int slot,
-                          long long serial, const QString& extension, const PathOptions& options)
+RecordFileNaming FileNaming(const LoadedDesign& design, const RecordState& record, const CardRegistry& registry)
 {
-    QString dir;
+    RecordFileNaming naming{design.photoDirectory, design.specialPhotoDirectory,
+                            {SlotLetter(design, 1), SlotLetter(design, 2)}, {}};
     // Every record file path asks for the ranges: a run reads them once.
-    std::optional<QString> rangeDirectory;
     if (RecordRunCache* run = record.runCache.get()) {
         if (!run->ranges)
             run->ranges = SerialRanges(registry, design.cardName);
-        rangeDirectory = RangeDirectory(*run->ranges, serial);
+        naming.ranges = *run->ranges;
     } else {
-        rangeDirectory = RangeDirectory(registry, design.cardName, serial);
+        naming.ranges = SerialRanges(registry, design.cardName);
     }
-    if (auto range = rangeDirectory)
-        dir = *range;
-    else if (!design.specialPhotoDirectory.isEmpty())
-        dir = design.specialPhotoDirectory;
-    else
-        dir = design.photoDirectory;
+    return naming;
+}
 
-    platform::DirectoryListings* listings = record.runCache ? &record.runCache->listings : nullptr;
+RecordPath RecordFilePath(const RecordFileNaming& naming, platform::DirectoryListings* listings, int slot,
+                          long long serial, const QString& extension, const PathOptions& options)
+{
+    QString dir;
+    if (auto range = RangeDirectory(naming.ranges, serial))
+        dir = *range;
+    else if (!naming.specialPhotoDirectory.isEmpty())
+        dir = naming.specialPhotoDirectory;
+    else
+        dir = naming.photoDirectory;
+
     const auto locate = [&options, listings](const QString& path) {
         if (!options.findExisting)
             return platform::ToNativePath(path);
         return listings ? platform::FindPathIgnoringCase(path, *listings) : platform::FindPathIgnoringCase(path);
     };
     if (slot == 1) {
-        const QString flat = locate(platform::JoinPath(design.photoDirectory, QString::asprintf("%08lld", serial) + extension));
+        const QString flat = locate(platform::JoinPath(naming.photoDirectory, QString::asprintf("%08lld", serial) + extension));
         if (QFileInfo(flat).isFile())
-            return RecordPath{flat, options.createDirectories && !DirectoryInside(flat, design.photoDirectory)};
+            return RecordPath{flat, options.createDirectories && !DirectoryInside(flat, naming.photoDirectory)};
     }
 
     QString text = QStringLiteral("%1").arg(static_cast<uint32_t>(serial), 7, 16, QLatin1Char('0'));
-    if (options.withLetter) {
-        const QChar letter = SlotLetter(design, slot);
+    if (options.withLetter && slot >= 1 && slot <= 2) {
+        const QChar letter = naming.letters[static_cast<size_t>(slot - 1)];
         if (!letter.isNull())
             text += letter;
     }
@@ -147,6 +152,19 @@ RecordPath RecordFilePath(const LoadedDesign& design, const RecordState& record,
     return result;
 }
 
+RecordPath RecordFilePath(const LoadedDesign& design, const RecordState& record, const CardRegistry& registry, int slot,
+                          long long serial, const QString& extension, const PathOptions& options)
+{
+    platform::DirectoryListings* listings = record.runCache ? &record.runCache->listings : nullptr;
+    return RecordFilePath(FileNaming(design, record, registry), listings, slot, serial, extension, options);
+}
+
+RecordPath PhotoFilePath(const RecordFileNaming& naming, platform::DirectoryListings* listings, int slot,
+                         long long serial)
+{
+    return RecordFilePath(naming, listings, slot, serial, PhotoExtension(), {.createDirectories = false});
+}
+
 int PhotoQuality(const CardRegistry& registry, const PhotoSlot& slot)
 {
     return settings::ProgramSettings(registry.home().programIni()).photoQuality(slot.caption);
@@ -158,9 +176,14 @@ platform::Status ReadPhotoFile(CardState& state, const CardRegistry& registry, i
     if (!photo)
         return platform::Fail(QStringLiteral("The card has no photo slot %1.").arg(slot));
     photo->error = false;
+    photo->drawn = QImage();
     const RecordPath path =
         RecordFilePath(state, state, registry, slot, serial, PhotoExtension(), {.createDirectories = false});
-    auto loaded = photo->image.load(path.path, platform::FormatCode::Jpeg);
+    // The path was looked up through the run's listings: a file not there
+    // is missing, without listing its directory again.
+    auto loaded = state.runCache && !QFileInfo::exists(path.path)
+                      ? platform::Status(platform::Fail(QStringLiteral("%1 does not exist").arg(path.path)))
+                      : photo->image.load(path.path, platform::FormatCode::Jpeg);
     if (!loaded) {
         photo->image.release();
         photo->error = true;

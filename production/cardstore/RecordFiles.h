@@ -2,12 +2,15 @@
 
 #include "cardstore/CardRegistry.h"
 #include "cardstore/CardState.h"
+#include "platform/core/DirectoryListings.h"
 #include "platform/core/Result.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <optional>
+#include <vector>
 
 // The files a card record owns besides its CONTENTS row: one JPEG per photo
 // slot (".JPG", named with the slot's source letter), the signature (".SIG")
@@ -29,6 +32,25 @@ struct PathOptions {
     // from elsewhere); off for the files only this program writes.
     bool findExisting = true;
 };
+
+// What the record file paths of the loaded card are made of, taken from the
+// card once: for look-ups away from the card state (on another thread).
+struct RecordFileNaming {
+    QString photoDirectory;
+    QString specialPhotoDirectory;
+    std::array<QChar, 2> letters;   // photo slots 1 and 2; null: the slot is not filled
+    std::vector<SerialRange> ranges;   // see SerialRanges
+};
+// The card's naming, with the serial ranges of the run when one lasts.
+RecordFileNaming FileNaming(const LoadedDesign& design, const RecordState& record, const CardRegistry& registry);
+
+// RecordFilePath by naming, looking names up without regard to case through
+// listings (null: each directory listed anew).
+RecordPath RecordFilePath(const RecordFileNaming& naming, platform::DirectoryListings* listings, int slot,
+                          long long serial, const QString& extension, const PathOptions& options);
+// The serial's photo file of slot 1 or 2, for reading.
+RecordPath PhotoFilePath(const RecordFileNaming& naming, platform::DirectoryListings* listings, int slot,
+                         long long serial);
 
 // The file of a serial for photo slot 1 or 2 (the slot's letter; signature
 // and thumbprint paths are formed through the current slot without letter),
@@ -54,7 +76,8 @@ platform::Status MakeDirectories(const QString& filePath);
 int PhotoQuality(const CardRegistry& registry, const PhotoSlot& slot);
 
 // Reads the serial's photo into the slot's picture. Failure releases the
-// picture and sets the slot's error flag.
+// picture and sets the slot's error flag. In a run, a missing file is known
+// from the run's directory listings.
 platform::Status ReadPhotoFile(CardState& state, const CardRegistry& registry, int slot, long long serial);
 
 // A file written under a temporary name beside its final one; the record

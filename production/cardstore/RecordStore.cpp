@@ -1,5 +1,6 @@
 #include "cardstore/RecordStore.h"
 
+#include "cardstore/PhotoReadAhead.h"
 #include "cardstore/RecordFiles.h"
 #include "platform/core/FilePaths.h"
 #include "settings/ProgramSettings.h"
@@ -41,15 +42,26 @@ QString DisplayDate(const QString& stored, int countryCode)
 }
 
 // The picture a save writes for a photo slot without one: 384 × 256, black.
-bool IsBlankPhoto(const QImage& image)
+// stored: the picture's size in its file (image may be smaller).
+bool IsBlankPhoto(const QImage& image, QSize stored)
 {
-    if (image.size() != QSize(384, 256))
+    if (stored != QSize(384, 256))
         return false;
     for (int y = 0; y < image.height(); y += 7)
         for (int x = 0; x < image.width(); x += 7)
             if (qRed(image.pixel(x, y)) > 8 || qGreen(image.pixel(x, y)) > 8 || qBlue(image.pixel(x, y)) > 8)
                 return false;
     return true;
+}
+
+// A photo read ahead into the slot, as ReadPhotoFile reads one: false, the
+// slot without a picture and its error flag set, when it could not be read.
+bool TakePhoto(PhotoSlot& slot, const ReadAheadPhoto& photo)
+{
+    slot.image.release();
+    slot.error = !photo.read;
+    slot.drawn = photo.read ? photo.picture.image : QImage();
+    return photo.read;
 }
 
 // ---- the record's file journal (see RecoverRecordFiles) --------------------
@@ -160,10 +172,10 @@ QStringList RecordFinalPaths(const CardState& s, const CardEnv& env, long long s
     return paths;
 }
 
-void RecoverRecordFiles(CardState& s, const CardEnv& env, long long serial, Leftovers leftovers)
+bool RecoverRecordFiles(CardState& s, const CardEnv& env, long long serial, Leftovers leftovers)
 {
     if (!HasRecords(s))
-        return;
+        return false;
     // Each save writes a journal of its own; only those no running save owns
     // are acted on. One under the plain name was written by an older version,
     // which may be saving still on another workstation: it is acted on only
@@ -175,12 +187,12 @@ void RecoverRecordFiles(CardState& s, const CardEnv& env, long long serial, Left
         // staged file or journal then needs no look per record.
         const QString directory = QFileInfo(plainJournal).path();
         if (run->cleanDirectories.contains(directory))
-            return;
+            return false;
         const QStringList left = QDir(directory).entryList({QStringLiteral("*~new-*"), QStringLiteral("*.PND")},
                                                             QDir::Files | QDir::System | QDir::Hidden);
         if (left.isEmpty()) {
             run->cleanDirectories.insert(directory);
-            return;
+            return false;
         }
     }
     if (RecordRunCache* run = s.runCache.get())
@@ -189,6 +201,7 @@ void RecoverRecordFiles(CardState& s, const CardEnv& env, long long serial, Left
     QStringList journals = LeftoverStagedFiles(plainJournal);
     const QFileInfo plain(plainJournal);
     bool kept = false;
+    bool placed = false;
     if (plain.isFile() && !plain.isSymLink()) {
         if (plain.lastModified().secsTo(QDateTime::currentDateTime()) >= ForeignLeftoverSeconds)
             journals << plainJournal;
@@ -216,24 +229,26 @@ void RecoverRecordFiles(CardState& s, const CardEnv& env, long long serial, Left
         }
         auto row = s.records->FindRecord(serial);
         if (!row)
-            return;   // the database cannot tell; keep everything for a later look
+            return placed;   // the database cannot tell; keep everything for a later look
         if (leftovers == Leftovers::PutInPlace && row.value() && !lines.isEmpty()
             && RecordDigest(*row.value()) == lines[0].trimmed()) {
             if (!CommitFiles(files)) {
                 kept = true;   // keep the journal: a later load tries again
                 continue;
             }
+            placed = placed || !files.empty();
         } else {
             DiscardFiles(files);
         }
         QFile::remove(journalPath);
     }
     if (kept)
-        return;
+        return placed;
     // Staged files without a journal: a save that stopped before its row.
     for (const QString& final : finals)
         for (const QString& staged : LeftoverStagedFiles(final))
             QFile::remove(staged);
+    return placed;
 }
 
 platform::Status NewRecord(CardState& s, const CardEnv& env)
@@ -255,6 +270,7 @@ platform::Status ClearCard(CardState& s, const CardEnv& env)
     for (auto& photo : s.photos) {
         if (photo) {
             photo->image.release();
+            photo->drawn = QImage();
             photo->crop = QRect();
         }
     }
@@ -277,12 +293,13 @@ platform::Status ReserveSerialIfNew(CardState& s, const CardEnv& env)
 }
 
 platform::Status LoadRecord(CardState& s, const CardEnv& env, const std::optional<RecordRow>& row, long long serial,
-                            bool showErrors)
+                            bool showErrors, const RecordPhotos* photos)
 {
     if (!row && serial != ScratchSerial)
         return Show(env, QStringLiteral("Problem reading this cards details."));
-    if (row)
-        RecoverRecordFiles(s, env, serial);
+    // Photos read before leftovers were put in place are not the record's.
+    if (row && RecoverRecordFiles(s, env, serial))
+        photos = nullptr;
     if (s.signature)
         ReadSignatureFile(s, env.registry, serial);
 
@@ -308,13 +325,17 @@ platform::Status LoadRecord(CardState& s, const CardEnv& env, const std::optiona
             bool& empty = slot == 1 ? s.photoAEmpty : s.photoBEmpty;
             if (!row) {
                 photo->image.release();   // no scratch record: nothing to show or report
-            } else if (ReadPhotoFile(s, env.registry, slot, serial)) {
+                photo->drawn = QImage();
+            } else if (const ReadAheadPhoto* ahead = photos ? &photos->bySlot[static_cast<size_t>(slot - 1)] : nullptr;
+                       ahead ? TakePhoto(*photo, *ahead) : ReadPhotoFile(s, env.registry, slot, serial).ok()) {
                 // The blank picture a save writes for a slot without a photo
                 // stands for no photo: an empty frame shows nothing.
-                if (IsBlankPhoto(photo->image.image()))
+                if (IsBlankPhoto(photo->picture(), ahead ? ahead->picture.stored : photo->image.image().size())) {
                     photo->image.release();
-                else
+                    photo->drawn = QImage();
+                } else {
                     empty = false;
+                }
             } else if (showErrors) {
                 Show(env, slot == 1 ? QStringLiteral("Problem reading the photo for this card.")
                                     : QStringLiteral("Problem reading the second photo for this card."));
@@ -329,19 +350,20 @@ platform::Status LoadRecord(CardState& s, const CardEnv& env, const std::optiona
     return {};
 }
 
-platform::Status LoadRecordBySerial(CardState& s, const CardEnv& env, long long serial)
+platform::Status LoadRecordBySerial(CardState& s, const CardEnv& env, long long serial, const RecordPhotos* photos)
 {
-    return LoadCurrentRow(s, env, serial, true);
+    return LoadCurrentRow(s, env, serial, true, photos);
 }
 
-platform::Status LoadCurrentRow(CardState& s, const CardEnv& env, long long serial, bool showErrors)
+platform::Status LoadCurrentRow(CardState& s, const CardEnv& env, long long serial, bool showErrors,
+                                const RecordPhotos* photos)
 {
     if (!HasRecords(s))
         return platform::Fail(QStringLiteral("No card is loaded."));
     auto row = s.records->FindRecord(serial);
     if (!row)
         return ShowEngineError(env, row.error());
-    return LoadRecord(s, env, row.value(), serial, showErrors);
+    return LoadRecord(s, env, row.value(), serial, showErrors, photos);
 }
 
 RecordWriteSettings ReadRecordWriteSettings(const CardRegistry& registry)

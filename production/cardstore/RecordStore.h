@@ -28,14 +28,20 @@ platform::Status ReserveSerial(CardState& state, const CardEnv& env);
 // The same, only while the card in hand has no record yet.
 platform::Status ReserveSerialIfNew(CardState& state, const CardEnv& env);
 
+struct RecordPhotos;
+
 // Copies row (nullopt: not found) into the entry values, with its photos and
-// signature; see LoadRecordBySerial.
+// signature; see LoadRecordBySerial. photos: the record's photos read ahead
+// (see PhotoReadAhead), taken instead of reading the files unless the load
+// finds files of a cut-short save to put in place.
 platform::Status LoadRecord(CardState& state, const CardEnv& env, const std::optional<RecordRow>& row,
-                            long long serial, bool showErrors);
+                            long long serial, bool showErrors, const RecordPhotos* photos = nullptr);
 // Finds the record of serial and loads it.
-platform::Status LoadRecordBySerial(CardState& state, const CardEnv& env, long long serial);
+platform::Status LoadRecordBySerial(CardState& state, const CardEnv& env, long long serial,
+                                    const RecordPhotos* photos = nullptr);
 // Loads the record of serial that a list shows (the database screen's row).
-platform::Status LoadCurrentRow(CardState& state, const CardEnv& env, long long serial, bool showErrors);
+platform::Status LoadCurrentRow(CardState& state, const CardEnv& env, long long serial, bool showErrors,
+                                const RecordPhotos* photos = nullptr);
 
 // The program settings a record write takes, read by the caller once for a
 // save or for a run of saves.
@@ -107,9 +113,10 @@ void TakeBackCard(CardState& state, const CardEnv& env, const ParkedCard& parked
 // that was cut short (a crash, a kill) left behind: the staged files go into
 // place when the committed row is the journal's, and are thrown away when not.
 // Before a new save of the serial (Leftovers::Discard) they are always thrown
-// away: that save writes the record's files itself.
+// away: that save writes the record's files itself. True when files were put
+// in place.
 enum class Leftovers { PutInPlace, Discard };
-void RecoverRecordFiles(CardState& state, const CardEnv& env, long long serial,
+bool RecoverRecordFiles(CardState& state, const CardEnv& env, long long serial,
                         Leftovers leftovers = Leftovers::PutInPlace);
 QByteArray RecordDigest(const RecordRow& row);
 

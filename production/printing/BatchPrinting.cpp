@@ -1,10 +1,12 @@
 #include "printing/BatchPrinting.h"
 
+#include "cardstore/PhotoReadAhead.h"
 #include "cardstore/RecordStore.h"
 #include "platform/core/MemoryReuse.h"
 #include "platform/core/Reporter.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace printing {
@@ -32,9 +34,9 @@ void Report(const CardJob& job, const QString& text)
     job.env.reporter.show(platform::Message{platform::ProgramCaption(), text, platform::Message::Icon::None});
 }
 
-// Loads and prints one record; false ends the run.
+// Loads and prints one record, its photos read ahead; false ends the run.
 bool PrintRecord(PrintState& state, const CardJob& job, long long serial, StatusReset reset, BatchOutcome& outcome,
-                 BatchPacing* pacing)
+                 BatchPacing* pacing, cardstore::PhotoReadAhead& ahead)
 {
     cardstore::CardState& card = job.card;
     if (pacing && !pacing->beforeCard(serial))
@@ -42,7 +44,8 @@ bool PrintRecord(PrintState& state, const CardJob& job, long long serial, Status
     if (job.progress)
         job.progress->show(BatchCardText(serial));
     card.currentSerial = serial;
-    if (!cardstore::LoadRecordBySerial(card, job.env, serial)) {
+    const std::optional<cardstore::RecordPhotos> photos = ahead.take(serial);
+    if (!cardstore::LoadRecordBySerial(card, job.env, serial, photos ? &*photos : nullptr)) {
         Report(job, ReadProblemText());
         outcome.unreadable.push_back(serial);
         if (job.progress)
@@ -78,8 +81,21 @@ bool PrintRecord(PrintState& state, const CardJob& job, long long serial, Status
     return !pacing || pacing->afterCard(serial, outcome.printed);
 }
 
+// Prints the records of serials in that order, the next records' photos
+// read on a second thread meanwhile; false when the run ended.
+bool PrintSerials(PrintState& state, const CardJob& batch, const std::vector<long long>& serials, StatusReset reset,
+                  BatchOutcome& outcome, BatchPacing* pacing)
+{
+    cardstore::PhotoReadAhead ahead(batch.card, batch.env.registry, serials,
+                                    {.photoDpi = PhotoPrintDpi});
+    for (const long long serial : serials)
+        if (!PrintRecord(state, batch, serial, reset, outcome, pacing, ahead))
+            return false;
+    return true;
+}
+
 // Runs print with a copy of job marked batch printing, then flushes the
-// document.
+// document. The card in hand is left as a record load leaves it.
 template <class Run>
 BatchOutcome RunBatch(PrintState& state, const CardJob& job, Run run)
 {
@@ -98,6 +114,7 @@ BatchOutcome RunBatch(PrintState& state, const CardJob& job, Run run)
     if (!batch.graphics)
         batch.graphics = &graphics;
     run(batch, outcome);
+    cardstore::ReadPhotosInFull(job.card, job.env.registry);
     if (auto flushed = FlushPrintDocument(state); !flushed && outcome.stopped.isEmpty())
         outcome.stopped = flushed.error();
     return outcome;
@@ -126,9 +143,8 @@ BatchOutcome PrintSerialRange(PrintState& state, const CardJob& job, long long f
             for (const cardstore::RecordRow& row : rows.value())
                 if (row.serial <= to)
                     serials.push_back(row.serial);
-            for (const long long serial : serials)
-                if (!PrintRecord(state, batch, serial, StatusReset::ReadyToNothing, outcome, pacing))
-                    return;
+            if (!PrintSerials(state, batch, serials, StatusReset::ReadyToNothing, outcome, pacing))
+                return;
             if (static_cast<int>(rows.value().size()) < RangeChunk || serials.size() < rows.value().size())
                 return;
             next = rows.value().back().serial + 1;
@@ -154,9 +170,7 @@ BatchOutcome PrintMatching(PrintState& state, const CardJob& job, const cardstor
         serials.reserve(rows.value().size());
         for (const cardstore::RecordRow& row : rows.value())
             serials.push_back(row.serial);
-        for (const long long serial : serials)
-            if (!PrintRecord(state, batch, serial, StatusReset::ReadyToNothing, outcome, pacing))
-                return;
+        (void)PrintSerials(state, batch, serials, StatusReset::ReadyToNothing, outcome, pacing);
     });
 }
 
@@ -164,9 +178,7 @@ BatchOutcome PrintSerialList(PrintState& state, const CardJob& job, const std::v
                              BatchPacing* pacing)
 {
     return RunBatch(state, job, [&](const CardJob& batch, BatchOutcome& outcome) {
-        for (const long long serial : serials)
-            if (!PrintRecord(state, batch, serial, StatusReset::Keep, outcome, pacing))
-                return;
+        (void)PrintSerials(state, batch, serials, StatusReset::Keep, outcome, pacing);
     });
 }
 

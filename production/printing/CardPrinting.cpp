@@ -11,9 +11,6 @@ namespace printing {
 
 namespace {
 
-// Photos go to the printer with at most the resolution of a card printer.
-constexpr int PhotoPrintDpi = 300;
-
 // The card size a design without CARDSIZE is printed at: a credit card.
 constexpr double DefaultCardWidthMm = 85.6;
 constexpr double DefaultCardHeightMm = 54.0;

@@ -17,6 +17,10 @@
 // stay open between calls until the sheet is full or the document is ended.
 namespace printing {
 
+// Photos go to the printer with at most the resolution of a card printer,
+// pixels per inch.
+constexpr int PhotoPrintDpi = 300;
+
 // The operator's choice of printer (the program shows the print setup
 // dialog; the command line names a queue or a PDF file).
 class PrinterSelector {

@@ -1,5 +1,6 @@
 #include "workstation/BatchPrintRun.h"
 
+#include "cardstore/PhotoReadAhead.h"
 #include "cardstore/RecordStore.h"
 #include "printing/PrintSettings.h"
 #include "workstation/EventWait.h"
@@ -135,7 +136,7 @@ bool BatchPrintRun::shouldPrint(const cardstore::CardState& card)
     if (!m_setup.skipBlackPhotos || card.photoObjects() == 0)
         return true;
     const cardstore::PhotoSlot* photo = card.photos[0].get();
-    return !photo || photo->image.isNull() || !photo->image.isBlack();
+    return !photo || photo->picture().isNull() || !cardstore::IsBlackPhoto(*photo);
 }
 
 bool BatchPrintRun::afterCard(long long serial, int)

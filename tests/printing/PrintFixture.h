@@ -1,6 +1,8 @@
 #pragma once
 
 #include "cardstore/RecordStore.h"
+#include "printing/CardPrinting.h"
+#include "printing/QtPrintDevice.h"
 #include "tests/cardstore/CardFixture.h"
 #include "tests/support/QtPrinters.h"
 
@@ -10,6 +12,8 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <vector>
 
 // What poppler's pdfinfo says of a PDF file.
@@ -158,4 +162,27 @@ protected:
     {
         return InkShare(image, x + Rim, y + Rim, CardW - 2 * Rim, CardH - 2 * Rim);
     }
+};
+
+// Hands out a PDF device for path, or nothing (the operator cancelled).
+class PdfSelector final : public printing::PrinterSelector {
+public:
+    explicit PdfSelector(QString path, std::optional<printing::PaperChoice> paper = {})
+        : m_path(std::move(path)), m_paper(std::move(paper))
+    {
+    }
+    std::unique_ptr<printing::PrintDevice> choosePrinter() override
+    {
+        ++asked;
+        if (m_path.isEmpty())
+            return nullptr;
+        auto device = printing::QtPrintDevice::Open({printing::PrinterChoice::Kind::PdfFile, m_path, m_paper});
+        EXPECT_TRUE(device.ok()) << device.error().toStdString();
+        return device ? std::move(device).value() : nullptr;
+    }
+    int asked = 0;
+
+private:
+    QString m_path;
+    std::optional<printing::PaperChoice> m_paper;
 };

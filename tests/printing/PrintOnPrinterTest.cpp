@@ -16,29 +16,6 @@ public:
     int closed = 0;
 };
 
-// Hands out a PDF device for path, or nothing (the operator cancelled).
-class PdfSelector final : public printing::PrinterSelector {
-public:
-    explicit PdfSelector(QString path, std::optional<printing::PaperChoice> paper = {})
-        : m_path(std::move(path)), m_paper(std::move(paper))
-    {
-    }
-    std::unique_ptr<printing::PrintDevice> choosePrinter() override
-    {
-        ++asked;
-        if (m_path.isEmpty())
-            return nullptr;
-        auto device = printing::QtPrintDevice::Open({printing::PrinterChoice::Kind::PdfFile, m_path, m_paper});
-        EXPECT_TRUE(device.ok()) << device.error().toStdString();
-        return device ? std::move(device).value() : nullptr;
-    }
-    int asked = 0;
-
-private:
-    QString m_path;
-    std::optional<printing::PaperChoice> m_paper;
-};
-
 // Printing the card in hand from a data entry screen: no batch.
 class PrintOnPrinter : public PrintTest {
 protected:
