@@ -382,18 +382,18 @@ void ImageBuffer::setWorkingArea(const WorkingArea& area)
     m_area.bottom = std::min(area.bottom, m_image.height() - 1);
 }
 
-bool ImageBuffer::isBlack() const
+bool IsBlackPicture(const QImage& picture)
 {
-    if (m_image.isNull() || m_image.height() == 0)
+    if (picture.isNull() || picture.height() == 0)
         return true;
-    const int width = m_image.width();
-    if (m_image.format() == QImage::Format_Indexed8) {
+    const int width = picture.width();
+    if (picture.format() == QImage::Format_Indexed8) {
         bool black[256];
-        const QVector<QRgb> table = m_image.colorTable();
+        const QVector<QRgb> table = picture.colorTable();
         for (int i = 0; i < 256; ++i)
             black[i] = i >= table.size() || (table[i] & 0xffffff) == 0;
-        for (int y = 0; y < m_image.height(); ++y) {
-            const uchar* row = m_image.constScanLine(y);
+        for (int y = 0; y < picture.height(); ++y) {
+            const uchar* row = picture.constScanLine(y);
             for (int x = 0; x < width; ++x) {
                 if (!black[row[x]])
                     return false;
@@ -401,15 +401,26 @@ bool ImageBuffer::isBlack() const
         }
         return true;
     }
-    for (int y = 0; y < m_image.height(); ++y) {
-        const uchar* row = m_image.constScanLine(y);
-        for (int x = 0; x < 3 * width; ++x) {
-            if (row[x] != 0)
-                return false;
+    if (picture.format() == QImage::Format_RGB888) {
+        for (int y = 0; y < picture.height(); ++y) {
+            const uchar* row = picture.constScanLine(y);
+            for (int x = 0; x < 3 * width; ++x) {
+                if (row[x] != 0)
+                    return false;
+            }
         }
+        return true;
+    }
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        if (std::any_of(row, row + width, [](QRgb c) { return (c & 0xffffff) != 0; }))
+            return false;
     }
     return true;
 }
+
+bool ImageBuffer::isBlack() const { return IsBlackPicture(m_image); }
 
 Status ImageBuffer::loadFailed(const FileFormat& format, const QString& message)
 {

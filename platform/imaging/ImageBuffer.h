@@ -24,6 +24,9 @@ struct WorkingArea {
     friend bool operator==(const WorkingArea&, const WorkingArea&) = default;
 };
 
+// True without a picture, or when every pixel is black (0, 0, 0).
+bool IsBlackPicture(const QImage& picture);
+
 struct SaveOptions {
     int jpegQuality = 90; // 0..100
     // The caller shows its own message for a failed save: the JPEG failure
@@ -92,7 +95,7 @@ public:
     // Clamped: a negative left or top becomes 0, right and bottom at most
     // width - 1 and height - 1.
     void setWorkingArea(const WorkingArea& area);
-    // True without a picture, or when every pixel is black (0, 0, 0).
+    // True without a picture, or when every pixel is black (see IsBlackPicture).
     bool isBlack() const;
 
     // Loads the file the format's name gives (see PictureFileName), found

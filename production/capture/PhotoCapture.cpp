@@ -252,7 +252,7 @@ platform::Status ImportDib(PhotoState& state, const CaptureEnv& env, const QImag
     PhotoSource* source = state.current.get();
     if (!photo || !source)
         return platform::Fail(QStringLiteral("There is no photo slot to take a picture into."));
-    photo->image.release();
+    photo->clearPicture();
     if (platform::Status converted = photo->image.assign(bitmap); !converted) {
         photo->error = true;
         return converted;

@@ -129,17 +129,6 @@ void ReadPhotosInFull(CardState& state, const CardRegistry& registry)
     }
 }
 
-bool IsBlackPhoto(const PhotoSlot& slot)
-{
-    if (!slot.image.isNull())
-        return slot.image.isBlack();
-    const QImage picture = slot.drawn.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        if (std::any_of(row, row + picture.width(), [](QRgb c) { return (c & 0xffffff) != 0; }))
-            return false;
-    }
-    return true;
-}
+bool IsBlackPhoto(const PhotoSlot& slot) { return platform::IsBlackPicture(slot.picture()); }
 
 } // namespace cardstore

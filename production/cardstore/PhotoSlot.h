@@ -27,6 +27,12 @@ struct PhotoSlot {
 
     // The picture that goes onto the card; null without one.
     const QImage& picture() const { return image.isNull() ? drawn : image.image(); }
+    // Leaves the slot without a picture, the read-ahead one included.
+    void clearPicture()
+    {
+        image.release();
+        drawn = QImage();
+    }
 };
 
 // The signature of the record in hand: at most 2000 points of two signed

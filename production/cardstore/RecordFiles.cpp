@@ -176,7 +176,7 @@ platform::Status ReadPhotoFile(CardState& state, const CardRegistry& registry, i
     if (!photo)
         return platform::Fail(QStringLiteral("The card has no photo slot %1.").arg(slot));
     photo->error = false;
-    photo->drawn = QImage();
+    photo->clearPicture();
     const RecordPath path =
         RecordFilePath(state, state, registry, slot, serial, PhotoExtension(), {.createDirectories = false});
     // The path was looked up through the run's listings: a file not there
@@ -185,7 +185,7 @@ platform::Status ReadPhotoFile(CardState& state, const CardRegistry& registry, i
                       ? platform::Status(platform::Fail(QStringLiteral("%1 does not exist").arg(path.path)))
                       : photo->image.load(path.path, platform::FormatCode::Jpeg);
     if (!loaded) {
-        photo->image.release();
+        photo->clearPicture();
         photo->error = true;
         return loaded;
     }

@@ -58,7 +58,7 @@ bool IsBlankPhoto(const QImage& image, QSize stored)
 // slot without a picture and its error flag set, when it could not be read.
 bool TakePhoto(PhotoSlot& slot, const ReadAheadPhoto& photo)
 {
-    slot.image.release();
+    slot.clearPicture();
     slot.error = !photo.read;
     slot.drawn = photo.read ? photo.picture.image : QImage();
     return photo.read;
@@ -269,8 +269,7 @@ platform::Status ClearCard(CardState& s, const CardEnv& env)
     platform::Status taken = NewRecord(s, env);
     for (auto& photo : s.photos) {
         if (photo) {
-            photo->image.release();
-            photo->drawn = QImage();
+            photo->clearPicture();
             photo->crop = QRect();
         }
     }
@@ -324,15 +323,13 @@ platform::Status LoadRecord(CardState& s, const CardEnv& env, const std::optiona
             s.currentPhotoSlot = slot;
             bool& empty = slot == 1 ? s.photoAEmpty : s.photoBEmpty;
             if (!row) {
-                photo->image.release();   // no scratch record: nothing to show or report
-                photo->drawn = QImage();
+                photo->clearPicture();   // no scratch record: nothing to show or report
             } else if (const ReadAheadPhoto* ahead = photos ? &photos->bySlot[static_cast<size_t>(slot - 1)] : nullptr;
                        ahead ? TakePhoto(*photo, *ahead) : ReadPhotoFile(s, env.registry, slot, serial).ok()) {
                 // The blank picture a save writes for a slot without a photo
                 // stands for no photo: an empty frame shows nothing.
                 if (IsBlankPhoto(photo->picture(), ahead ? ahead->picture.stored : photo->image.image().size())) {
-                    photo->image.release();
-                    photo->drawn = QImage();
+                    photo->clearPicture();
                 } else {
                     empty = false;
                 }

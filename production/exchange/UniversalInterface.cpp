@@ -281,7 +281,7 @@ UniversalInterface::LineOutcome UniversalInterface::takeLine(QByteArrayView byte
         s.printStatus = static_cast<int>(PrintStatus::PhotoRequired);
         for (auto& photo : s.photos)
             if (photo)
-                photo->image.release();
+                photo->clearPicture();
         if (s.signatureBuffer)
             s.signatureBuffer->clear();
     }
